@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Renders the pictures the programs ship from the SVG sources in this folder.
+# Run it after editing a source and commit the rendered files with it:
+#   art/render.sh
+# Needs rsvg-convert (Debian: librsvg2-bin) and icotool (Debian: icoutils).
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+render() { # source width height output
+    rsvg-convert --format png --width "$2" --height "$3" "$1" --output "$4"
+}
+
+# peakcalc: the window icon (one 32 x 32 image, 32 bits per pixel) and the
+# logo picture drawn above the power fields.
+if [ -f logo.svg ]; then
+    render logo.svg 32 32 "$tmp/logo-32.png"
+    icotool --create --output ../peakcalc/img/logo.ico "$tmp/logo-32.png"
+fi
+[ -f logo-banner.svg ] && render logo-banner.svg 640 426 ../peakcalc/img/icon.png
+
+# dbmconv: the window icon and the meter's front panel. The panel is PNG data
+# kept under the name bakgrd.jpg; the image loader goes by the content.
+[ -f logo.svg ] && render logo.svg 256 256 ../dbmconv/img/logo.png
+[ -f meter-panel.svg ] && render meter-panel.svg 320 520 ../dbmconv/img/bakgrd.jpg
+exit 0
