@@ -31,7 +31,10 @@ std::optional<SeenBox> run_and_close_box(const std::function<void()> &action, in
         }
         if (sinceOpen.elapsed() < closeAfterMs)
             return;
-        if (QAbstractButton *button = box->defaultButton() ? box->defaultButton() : box->escapeButton())
+        QAbstractButton *button = box->defaultButton();
+        if (!button)
+            button = box->escapeButton();
+        if (button)
             button->click();
         else
             box->reject();
