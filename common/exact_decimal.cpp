@@ -1,5 +1,155 @@
 #include "exact_decimal.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 namespace numbers {
-Decimal round_exact(double, int places, Tie) { return {false, "0", places}; } // stub
-std::string to_fixed_text(const Decimal &) { return "0"; }
+namespace {
+
+// A non-negative integer in base 10^9, least significant limb first: the
+// base makes the decimal digits fall out of the limbs directly.
+class DecimalBigInt {
+public:
+    explicit DecimalBigInt(uint64_t value)
+    {
+        do {
+            limbs_.push_back(uint32_t(value % Base));
+            value /= Base;
+        } while (value != 0);
+    }
+
+    void multiply(uint32_t factor)
+    {
+        uint64_t carry = 0;
+        for (uint32_t &limb : limbs_) {
+            const uint64_t product = uint64_t(limb) * factor + carry;
+            limb = uint32_t(product % Base);
+            carry = product / Base;
+        }
+        while (carry != 0) {
+            limbs_.push_back(uint32_t(carry % Base));
+            carry /= Base;
+        }
+    }
+
+    void multiply_by_power(uint32_t base, uint32_t largestChunk, int chunkExponent, int exponent)
+    {
+        for (; exponent >= chunkExponent; exponent -= chunkExponent)
+            multiply(largestChunk);
+        for (; exponent > 0; --exponent)
+            multiply(base);
+    }
+
+    std::string digits() const
+    {
+        std::string text = std::to_string(limbs_.back());
+        for (auto limb = limbs_.rbegin() + 1; limb != limbs_.rend(); ++limb) {
+            const std::string part = std::to_string(*limb);
+            text.append(9 - part.size(), '0');
+            text += part;
+        }
+        return text;
+    }
+
+private:
+    static constexpr uint64_t Base = 1'000'000'000;
+    std::vector<uint32_t> limbs_;
+};
+
+// The exact value of a finite non-negative double as digits * 10^exponent.
+struct ExactValue {
+    std::string digits;
+    int exponent = 0;
+};
+
+ExactValue exact_value(double magnitude)
+{
+    int binaryExponent = 0;
+    const double fraction = std::frexp(magnitude, &binaryExponent);
+    // magnitude = mantissa * 2^(binaryExponent - 53), mantissa a 53-bit integer.
+    const auto mantissa = uint64_t(std::ldexp(fraction, 53));
+    int shift = binaryExponent - 53;
+    DecimalBigInt value(mantissa);
+    if (shift >= 0) {
+        value.multiply_by_power(2, uint32_t(1) << 29, 29, shift);
+        return {value.digits(), 0};
+    }
+    // m / 2^n == m * 5^n / 10^n
+    value.multiply_by_power(5, 1'220'703'125u /* 5^13 */, 13, -shift);
+    return {value.digits(), shift};
 }
+
+// Adds one to a string of decimal digits.
+void increment(std::string &digits)
+{
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+        if (*digit != '9') {
+            ++*digit;
+            return;
+        }
+        *digit = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+} // namespace
+
+Decimal round_exact(double v, int places, Tie tie)
+{
+    Decimal result;
+    result.negative = std::signbit(v);
+    result.places = places < 0 ? 0 : places;
+
+    ExactValue exact = exact_value(std::fabs(v));
+    // exact.digits * 10^(exact.exponent + places) is the coefficient before rounding.
+    const int64_t scale = int64_t(exact.exponent) + result.places;
+    if (scale >= 0) {
+        result.coefficient = exact.digits;
+        result.coefficient.append(size_t(scale), '0');
+    } else {
+        const auto dropped = size_t(-scale);
+        const std::string &digits = exact.digits;
+        const size_t kept = digits.size() > dropped ? digits.size() - dropped : 0;
+        result.coefficient = digits.substr(0, kept);
+        if (result.coefficient.empty())
+            result.coefficient = "0";
+
+        bool roundUp = false;
+        if (dropped <= digits.size()) { // otherwise the dropped part is below half
+            const char first = digits[kept];
+            const bool restZero = digits.find_first_not_of('0', kept + 1) == std::string::npos;
+            if (first > '5' || (first == '5' && !restZero))
+                roundUp = true;
+            else if (first == '5') {
+                const bool lastOdd = (result.coefficient.back() - '0') % 2 == 1;
+                roundUp = tie == Tie::AwayFromZero || lastOdd;
+            }
+        }
+        if (roundUp)
+            increment(result.coefficient);
+    }
+
+    const size_t firstNonZero = result.coefficient.find_first_not_of('0');
+    result.coefficient.erase(0, firstNonZero == std::string::npos
+                                    ? result.coefficient.size() - 1
+                                    : firstNonZero);
+    return result;
+}
+
+std::string to_fixed_text(const Decimal &d)
+{
+    std::string digits = d.coefficient;
+    const auto places = size_t(d.places);
+    if (digits.size() <= places)
+        digits.insert(0, places + 1 - digits.size(), '0');
+    std::string text = d.negative ? "-" : "";
+    text.append(digits, 0, digits.size() - places);
+    if (places > 0) {
+        text.push_back('.');
+        text.append(digits, digits.size() - places, places);
+    }
+    return text;
+}
+
+} // namespace numbers
