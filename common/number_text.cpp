@@ -30,7 +30,11 @@ std::string shortest_string(double v)
     for (char c : scientific.substr(negative ? 1 : 0, ePos - (negative ? 1 : 0)))
         if (c != '.')
             digits.push_back(c);
-    const int exponent = std::atoi(scientific.data() + ePos + 1);
+    int exponent = 0;
+    const char *exponentText = scientific.data() + ePos + 1;
+    if (*exponentText == '+')
+        ++exponentText; // from_chars takes no plus sign
+    std::from_chars(exponentText, end, exponent);
 
     std::string text = negative ? "-" : "";
     if (exponent >= -4 && exponent <= 15) {
