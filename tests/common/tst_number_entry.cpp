@@ -229,8 +229,12 @@ void TestNumberEntry::ignores_the_process_locale()
             chosen = name;
             break;
         }
-    if (!chosen)
+    if (!chosen) {
+        // The test set-up generates one; only a developer's own build may lack it.
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("no locale with a decimal comma is installed");
         QSKIP("no locale with a decimal comma is installed");
+    }
     QCOMPARE(text_to_number(u"1.5"), 1.5);
     QCOMPARE(text_to_number(u"1,5"), numbers::NotANumber);
     std::setlocale(LC_ALL, "C");
