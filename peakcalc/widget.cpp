@@ -1,0 +1,100 @@
+#include "widget.h"
+
+#include "ui_peak_form.h"
+
+#include "number_entry.h"
+#include "number_text.h"
+#include "power_relation.h"
+#include "trace.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <optional>
+
+namespace {
+
+// The field's number, or nothing with a diagnostic naming the field; the
+// window itself shows nothing for text that is no number.
+std::optional<double> read_field(const QLineEdit *field)
+{
+    const std::optional<double> value = numbers::text_to_number(field->text());
+    if (!value)
+        trace::diagnostic(field->objectName() + QStringLiteral(": not a number, press ignored"));
+    return value;
+}
+
+// No parent: the box centres on the screen and keeps the default look
+// instead of the window's style sheet.
+void warn(const QString &text)
+{
+    QMessageBox::warning(nullptr, QStringLiteral("错误"), text);
+}
+
+} // namespace
+
+Widget::Widget(QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::Form>())
+{
+    ui->setupUi(this);
+    connect(ui->pushButton, &QPushButton::clicked, this, &Widget::convert_clicked);
+}
+
+Widget::~Widget() = default;
+
+void Widget::convert_clicked()
+{
+    trace::line(u"avg_ to peak_");
+
+    if (ui->repet_freq->text().isEmpty() || ui->pluse_width->text().isEmpty()) {
+        trace::line(u"empty str! repet_freq _pluse_width");
+        warn(QStringLiteral("请输入有效的脉冲宽度和重复频率"));
+        return;
+    }
+    const std::optional<double> repet_freq = read_field(ui->repet_freq);
+    if (!repet_freq)
+        return;
+    const std::optional<double> pluse_width = read_field(ui->pluse_width);
+    if (!pluse_width)
+        return;
+
+    const bool avgEmpty = ui->avg_power->text().isEmpty();
+    const bool peakEmpty = ui->peak_power->text().isEmpty();
+
+    if (peakEmpty && !avgEmpty) {
+        const std::optional<double> avg_power = read_field(ui->avg_power);
+        if (!avg_power)
+            return;
+        const std::optional<double> peak = peakcalc::convert_function(
+            {.avg_power = avg_power, .peak_power = std::nullopt, .pluse_width = *pluse_width, .repet_freq = *repet_freq});
+        if (!peak) {
+            trace::diagnostic(u"peak_power: pulse width x repetition frequency is zero, press ignored");
+            return;
+        }
+        trace::line(numbers::shortest_text(*peak) + QStringLiteral(" peak_power_num"));
+        ui->peak_power->setText(numbers::format_round4(*peak));
+        ui->pushButton->setText(QStringLiteral("重新输入"));
+        return;
+    }
+    if (avgEmpty && !peakEmpty) {
+        const std::optional<double> peak_power = read_field(ui->peak_power);
+        if (!peak_power)
+            return;
+        const std::optional<double> avg = peakcalc::convert_function(
+            {.avg_power = std::nullopt, .peak_power = peak_power, .pluse_width = *pluse_width, .repet_freq = *repet_freq});
+        if (!avg)
+            return; // not reached: the average has no divisor
+        trace::line(numbers::shortest_text(*avg) + QStringLiteral(" avg_power_num"));
+        ui->avg_power->setText(numbers::format_round4(*avg));
+        ui->pushButton->setText(QStringLiteral("重新输入"));
+        return;
+    }
+    if (avgEmpty && peakEmpty) {
+        warn(QStringLiteral("请输入平均功率或者峰值功率进行转换！"));
+        return;
+    }
+    ui->pushButton->setText(QStringLiteral("相互转换"));
+    ui->avg_power->clear();
+    ui->peak_power->clear();
+}
