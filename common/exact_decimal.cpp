@@ -93,6 +93,48 @@ void increment(std::string &digits)
     digits.insert(digits.begin(), '1');
 }
 
+#ifdef __SIZEOF_INT128__
+// The common case in 128-bit integers: mantissa * 10^places fits when
+// places <= 22, and the rounding needs only a shift and a compare.
+bool round_exact_narrow(double magnitude, int places, Tie tie, std::string &coefficient)
+{
+    __extension__ using u128 = unsigned __int128;
+    if (places > 22)
+        return false;
+    int binaryExponent = 0;
+    const double fraction = std::frexp(magnitude, &binaryExponent);
+    const auto mantissa = uint64_t(std::ldexp(fraction, 53));
+    const int shift = binaryExponent - 53;
+
+    u128 scaled = mantissa;
+    for (int i = 0; i < places; ++i)
+        scaled *= 10; // below 2^53 * 10^22 < 2^127
+    u128 quotient = 0;
+    if (shift >= 0) {
+        if (shift >= 127 || (scaled >> (127 - shift)) != 0)
+            return false;
+        quotient = scaled << shift;
+    } else if (-shift < 128) {
+        const int drop = -shift;
+        quotient = scaled >> drop;
+        const u128 remainder = scaled & ((u128(1) << drop) - 1);
+        const u128 half = u128(1) << (drop - 1);
+        if (remainder > half || (remainder == half && (tie == Tie::AwayFromZero || (quotient & 1))))
+            ++quotient;
+    } // else below half of one unit in the last place: rounds to zero
+
+    char digits[40];
+    char *end = digits + sizeof digits;
+    char *p = end;
+    do {
+        *--p = char('0' + int(quotient % 10));
+        quotient /= 10;
+    } while (quotient != 0);
+    coefficient.assign(p, end);
+    return true;
+}
+#endif
+
 } // namespace
 
 Decimal round_exact(double v, int places, Tie tie)
@@ -100,6 +142,10 @@ Decimal round_exact(double v, int places, Tie tie)
     Decimal result;
     result.negative = std::signbit(v);
     result.places = places < 0 ? 0 : places;
+#ifdef __SIZEOF_INT128__
+    if (round_exact_narrow(std::fabs(v), result.places, tie, result.coefficient))
+        return result;
+#endif
 
     ExactValue exact = exact_value(std::fabs(v));
     // exact.digits * 10^(exact.exponent + places) is the coefficient before rounding.
@@ -113,7 +159,7 @@ Decimal round_exact(double v, int places, Tie tie)
         const size_t kept = digits.size() > dropped ? digits.size() - dropped : 0;
         result.coefficient = digits.substr(0, kept);
         if (result.coefficient.empty())
-            result.coefficient = "0";
+            result.coefficient.assign(1, '0');
 
         bool roundUp = false;
         if (dropped <= digits.size()) { // otherwise the dropped part is below half

@@ -1,6 +1,7 @@
 #include "number_entry.h"
 
 #include <QChar>
+#include <QVarLengthArray>
 
 #include <charconv>
 #include <cmath>
@@ -32,10 +33,10 @@ constexpr char Foreign = '\x7f';
 // of any script to '0'..'9', everything else non-ASCII to Foreign.
 char fold(char32_t c)
 {
+    if (c < 0x80)
+        return c == ' ' || (c >= 0x09 && c <= 0x0D) ? ' ' : char(c);
     if (is_unicode_space(c))
         return ' ';
-    if (c < 0x80)
-        return char(c);
     if (QChar::category(c) == QChar::Number_DecimalDigit)
         return char('0' + QChar::digitValue(c));
     return Foreign;
@@ -132,8 +133,59 @@ double nearest_double(const Significand &s)
     return value;
 }
 
+// Whether text is [sign] digits [. [digits]] | [sign] . digits, then an
+// optional exponent: the grammar's decimal form without underscores.
+bool is_plain_decimal(std::string_view text)
+{
+    size_t pos = 0;
+    const auto skip_digits = [&] {
+        const size_t start = pos;
+        while (pos < text.size() && is_digit(text[pos]))
+            ++pos;
+        return pos - start;
+    };
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+        ++pos;
+    size_t digits = skip_digits();
+    if (pos < text.size() && text[pos] == '.') {
+        ++pos;
+        digits += skip_digits();
+    }
+    if (digits == 0)
+        return false;
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        ++pos;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+            ++pos;
+        if (skip_digits() == 0)
+            return false;
+    }
+    return pos == text.size();
+}
+
+// Short plain decimals, what users type nearly always, go straight to the
+// standard conversion: it is exact, and out of range only where the general
+// path decides the signed infinity or zero.
+constexpr size_t ShortText = 64;
+
+std::optional<double> read_short_plain_decimal(std::string_view text)
+{
+    if (text.empty() || text.size() > ShortText || !is_plain_decimal(text))
+        return std::nullopt;
+    const char *first = text.data() + (text.front() == '+' ? 1 : 0);
+    const char *last = text.data() + text.size();
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error == std::errc() && end == last)
+        return value;
+    return std::nullopt;
+}
+
 std::optional<double> parse_ascii(std::string_view text)
 {
+    if (const auto value = read_short_plain_decimal(text))
+        return value;
+
     size_t pos = 0;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
@@ -188,8 +240,24 @@ std::optional<double> parse_ascii(std::string_view text)
 
 std::optional<double> text_to_number(QStringView text)
 {
-    std::string ascii;
-    ascii.reserve(size_t(text.size()));
+    // Plain ASCII without blanks needs no folding.
+    if (size_t(text.size()) <= ShortText) {
+        char buffer[ShortText];
+        qsizetype n = 0;
+        for (; n < text.size(); ++n) {
+            const char16_t unit = text[n].unicode();
+            if (unit <= u' ' || unit >= 0x7f)
+                break;
+            buffer[n] = char(unit);
+        }
+        if (n == text.size())
+            if (const auto value = read_short_plain_decimal({buffer, size_t(n)}))
+                return value;
+    }
+
+    // UTF-16 units never number fewer than code points, so this is room enough.
+    QVarLengthArray<char, 128> ascii(text.size());
+    char *out = ascii.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
@@ -199,14 +267,15 @@ std::optional<double> text_to_number(QStringView text)
         const char folded = fold(c);
         if (folded == Foreign)
             return NotANumber; // includes unpaired surrogates
-        ascii.push_back(folded);
+        *out++ = folded;
     }
 
-    const size_t first = ascii.find_first_not_of(' ');
-    if (first == std::string::npos)
+    const std::string_view folded(ascii.constData(), size_t(out - ascii.data()));
+    const size_t first = folded.find_first_not_of(' ');
+    if (first == std::string_view::npos)
         return NotANumber;
-    const size_t last = ascii.find_last_not_of(' ');
-    const std::string_view trimmed = std::string_view(ascii).substr(first, last - first + 1);
+    const size_t last = folded.find_last_not_of(' ');
+    const std::string_view trimmed = folded.substr(first, last - first + 1);
     if (trimmed.find(' ') != std::string_view::npos)
         return NotANumber;
     return parse_ascii(trimmed);

@@ -4,73 +4,89 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace numbers {
 namespace {
 
-// Layout of the shortest round-trip digits, as the trace lines and the
-// result fields show them.
-std::string shortest_string(double v)
+// Lays out the shortest round-trip digits as the trace lines and the result
+// fields show them, into out (room for 32 characters); returns the length.
+int write_shortest(double v, char *out)
 {
+    const auto copy = [out](const char *text) {
+        const int n = int(std::strlen(text));
+        std::memcpy(out, text, size_t(n));
+        return n;
+    };
     if (std::isnan(v))
-        return "nan";
+        return copy("nan");
     if (std::isinf(v))
-        return v < 0 ? "-inf" : "inf";
+        return copy(v < 0 ? "-inf" : "inf");
 
-    // Shortest digits that read back as v, nearest among equals: "d.ddde+XX".
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v,
-                                            std::chars_format::scientific);
-    const std::string_view scientific(buffer, size_t(end - buffer));
-    const size_t ePos = scientific.find('e');
-    const bool negative = scientific.front() == '-';
-    std::string digits;
-    for (char c : scientific.substr(negative ? 1 : 0, ePos - (negative ? 1 : 0)))
-        if (c != '.')
-            digits.push_back(c);
+    // Shortest digits that read back as v, nearest among equals: "-d.ddde+XX".
+    char scientific[32];
+    const char *end = std::to_chars(scientific, scientific + sizeof scientific, v,
+                                    std::chars_format::scientific).ptr;
+    const char *p = scientific;
+    char *o = out;
+    if (*p == '-')
+        *o++ = *p++;
+    char digits[17];
+    int digitCount = 0;
+    for (; *p != 'e'; ++p)
+        if (*p != '.')
+            digits[digitCount++] = *p;
+    ++p;
+    const bool negativeExponent = *p++ == '-';
     int exponent = 0;
-    const char *exponentText = scientific.data() + ePos + 1;
-    if (*exponentText == '+')
-        ++exponentText; // from_chars takes no plus sign
-    std::from_chars(exponentText, end, exponent);
+    std::from_chars(p, end, exponent);
+    if (negativeExponent)
+        exponent = -exponent;
 
-    std::string text = negative ? "-" : "";
     if (exponent >= -4 && exponent <= 15) {
         if (exponent >= 0) {
-            const auto integerDigits = size_t(exponent) + 1;
-            if (digits.size() < integerDigits)
-                digits.append(integerDigits - digits.size(), '0');
-            text.append(digits, 0, integerDigits);
-            text.push_back('.');
-            text += digits.size() > integerDigits ? digits.substr(integerDigits) : "0";
+            const int integerDigits = exponent + 1;
+            for (int i = 0; i < integerDigits; ++i)
+                *o++ = i < digitCount ? digits[i] : '0';
+            *o++ = '.';
+            if (digitCount > integerDigits)
+                for (int i = integerDigits; i < digitCount; ++i)
+                    *o++ = digits[i];
+            else
+                *o++ = '0';
         } else {
-            text += "0.";
-            text.append(size_t(-exponent - 1), '0');
-            text += digits;
+            *o++ = '0';
+            *o++ = '.';
+            for (int i = 0; i < -exponent - 1; ++i)
+                *o++ = '0';
+            for (int i = 0; i < digitCount; ++i)
+                *o++ = digits[i];
         }
-        return text;
+        return int(o - out);
     }
-    text.push_back(digits.front());
-    if (digits.size() > 1) {
-        text.push_back('.');
-        text.append(digits, 1);
+    *o++ = digits[0];
+    if (digitCount > 1) {
+        *o++ = '.';
+        for (int i = 1; i < digitCount; ++i)
+            *o++ = digits[i];
     }
-    text.push_back('e');
-    text.push_back(exponent < 0 ? '-' : '+');
-    const std::string exponentDigits = std::to_string(std::abs(exponent));
-    if (exponentDigits.size() < 2)
-        text.push_back('0');
-    text += exponentDigits;
-    return text;
+    *o++ = 'e';
+    *o++ = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10)
+        *o++ = '0';
+    o = std::to_chars(o, out + 32, magnitude).ptr;
+    return int(o - out);
 }
 
 } // namespace
 
 QString shortest_text(double v)
 {
-    return QString::fromLatin1(shortest_string(v));
+    char text[32];
+    return QString::fromLatin1(text, write_shortest(v, text));
 }
 
 double round4(double v)
@@ -79,9 +95,17 @@ double round4(double v)
     if (!std::isfinite(v) || std::fabs(v) >= 0x1p52)
         return v;
     const Decimal rounded = round_exact(v, 4, Tie::ToEven);
-    const std::string text = rounded.coefficient + "e-4";
     double magnitude = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (rounded.coefficient.size() <= 15) {
+        // Both operands exact, so the one division is correctly rounded.
+        uint64_t coefficient = 0;
+        std::from_chars(rounded.coefficient.data(),
+                        rounded.coefficient.data() + rounded.coefficient.size(), coefficient);
+        magnitude = double(coefficient) / 1e4;
+    } else {
+        const std::string text = rounded.coefficient + "e-4";
+        std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    }
     return rounded.negative ? -magnitude : magnitude;
 }
 
