@@ -24,4 +24,13 @@ fi
 # kept under the name bakgrd.jpg; the image loader goes by the content.
 [ -f logo.svg ] && render logo.svg 256 256 ../dbmconv/img/logo.png
 [ -f meter-panel.svg ] && render meter-panel.svg 320 520 ../dbmconv/img/bakgrd.jpg
+
+# Desktop icons of both programs, at the sizes desktops look for; the
+# install step files them under each program's name in the hicolor theme.
+if [ -f logo.svg ]; then
+    mkdir -p ../assets/freedesktop/icons
+    for size in 16 24 32 48 64 128 256; do
+        render logo.svg "$size" "$size" "../assets/freedesktop/icons/logo-$size.png"
+    done
+fi
 exit 0
