@@ -1,0 +1,15 @@
+#include "widget.h"
+
+#include "trace.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    trace::survive_closed_output();
+    Q_INIT_RESOURCE(source_rc);
+    QApplication app(argc, argv);
+    Widget w;
+    w.show();
+    return app.exec();
+}

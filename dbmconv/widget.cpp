@@ -1,0 +1,120 @@
+#include "widget.h"
+#include "ui_form_new.h"
+
+#include "number_entry.h"
+#include "trace.h"
+#include "vendor_details.h"
+
+#include <QMessageBox>
+#include <QTime>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// A tick lands this long after the second turns, so a timer that fires a
+// little early still reads the new second.
+constexpr int tickLagMs = 5;
+
+void warn(const QString &text)
+{
+    QMessageBox::warning(nullptr, u"错误"_s, text);
+}
+} // namespace
+
+Widget::Widget(QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::widget>())
+{
+    ui->setupUi(this);
+    connect(ui->dbmtomw, &QPushButton::clicked, this, &Widget::dbmtomw_clicked);
+    connect(ui->mwtodbm, &QPushButton::clicked, this, &Widget::mwtodbm_clicked);
+    connect(ui->zero, &QPushButton::clicked, this, &Widget::clear_input);
+    connect(ui->pushButton, &QPushButton::clicked, this, &Widget::show_logo);
+
+    clock = new QTimer(this);
+    // A coarse timer wanders off the wall clock's seconds; showTime re-aims
+    // each tick at the next turn of the second.
+    clock->setTimerType(Qt::PreciseTimer);
+    connect(clock, &QTimer::timeout, this, &Widget::showTime);
+    clock->start(1000);
+    showTime();
+}
+
+Widget::~Widget() = default;
+
+std::optional<power::Retained> Widget::retain_decimals(double num, int d)
+{
+    return power::retain_decimals(num, d);
+}
+
+std::optional<power::Retained> Widget::power_unit(double num, int type)
+{
+    return power::power_unit(num, type);
+}
+
+std::optional<double> Widget::read_field(QLineEdit *field) const
+{
+    const std::optional<double> value = numbers::text_to_number(field->text());
+    if (!value)
+        trace::diagnostic(field->objectName() + u" holds no number; nothing converted"_s);
+    return value;
+}
+
+void Widget::dbmtomw_clicked()
+{
+    trace::line(u"dbm_ to mv_");
+    if (ui->dbmDisplay->text().isEmpty()) {
+        trace::line(u"empty str! dbm");
+        warn(u"请输入dBm数值"_s);
+        return;
+    }
+    const std::optional<double> dbm = read_field(ui->dbmDisplay);
+    if (!dbm)
+        return;
+    if (const auto mw = power::power_unit(*dbm, 0))
+        ui->mwDisplay->setText(power::result_text(*mw));
+    else
+        warn(u"dBm数值过大，无法显示"_s);
+}
+
+void Widget::mwtodbm_clicked()
+{
+    trace::line(u"mw_ to dbm_");
+    if (ui->mwDisplay->text().isEmpty()) {
+        trace::line(u"empty str! mw");
+        warn(u"请输入mW数值"_s);
+        return;
+    }
+    const std::optional<double> mw = read_field(ui->mwDisplay);
+    if (!mw)
+        return;
+    if (const auto dbm = power::power_unit(*mw, 1))
+        ui->dbmDisplay->setText(power::result_text(*dbm));
+    else
+        warn(u"转换失败"_s);
+}
+
+void Widget::clear_input()
+{
+    ui->dbmDisplay->clear();
+    ui->mwDisplay->clear();
+}
+
+void Widget::showTime()
+{
+    const QTime now = QTime::currentTime();
+    ui->time->setText(now.toString(u"hh:mm:ss"_s));
+    clock->setInterval(1000 - now.msec() + tickLagMs);
+}
+
+void Widget::show_logo()
+{
+    const QString text =
+        u"地 址："_s + QString::fromUtf16(vendor::address) + u"\n\n"_s
+        + u"电 话："_s + QString::fromUtf16(vendor::phone) + u' ' + QString::fromUtf16(vendor::mobile) + u"\n\n"_s
+        + u"传 真："_s + QString::fromUtf16(vendor::fax) + u" 邮 编："_s + QString::fromUtf16(vendor::postcode)
+        + u"\n\n"_s
+        + u"E-mail："_s + QString::fromUtf16(vendor::email) + u',' + QString::fromUtf16(vendor::email_2) + u"\n\n"_s
+        + u"网 站："_s + QString::fromUtf16(vendor::web) + u"  "_s + QString::fromUtf16(vendor::web_2);
+    QMessageBox::about(this, u"关于Ornavik"_s, text);
+}
