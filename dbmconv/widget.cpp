@@ -109,12 +109,14 @@ void Widget::showTime()
 
 void Widget::show_logo()
 {
-    const QString text =
-        u"地 址："_s + QString::fromUtf16(vendor::address) + u"\n\n"_s
-        + u"电 话："_s + QString::fromUtf16(vendor::phone) + u' ' + QString::fromUtf16(vendor::mobile) + u"\n\n"_s
-        + u"传 真："_s + QString::fromUtf16(vendor::fax) + u" 邮 编："_s + QString::fromUtf16(vendor::postcode)
-        + u"\n\n"_s
-        + u"E-mail："_s + QString::fromUtf16(vendor::email) + u',' + QString::fromUtf16(vendor::email_2) + u"\n\n"_s
-        + u"网 站："_s + QString::fromUtf16(vendor::web) + u"  "_s + QString::fromUtf16(vendor::web_2);
-    QMessageBox::about(this, u"关于Ornavik"_s, text);
+    const auto v = [](const char16_t *detail) { return QString::fromUtf16(detail); };
+    // Plain text: the blank lines between the paragraphs show as they are.
+    const QStringList paragraphs{
+        u"地 址："_s + v(vendor::address),
+        u"电 话："_s + v(vendor::phone) + u' ' + v(vendor::mobile),
+        u"传 真："_s + v(vendor::fax) + u" 邮 编："_s + v(vendor::postcode),
+        u"E-mail："_s + v(vendor::email) + u',' + v(vendor::email_2),
+        u"网 站："_s + v(vendor::web) + u"  "_s + v(vendor::web_2),
+    };
+    QMessageBox::about(this, u"关于Ornavik"_s, paragraphs.join(u"\n\n"_s));
 }

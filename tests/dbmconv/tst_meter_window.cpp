@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -97,6 +98,16 @@ int distance(QRgb a, QRgb b)
 bool isWhite(QRgb c)
 {
     return qAlpha(c) == 255 && qRed(c) >= 250 && qGreen(c) >= 250 && qBlue(c) >= 250;
+}
+
+// Where rect first holds a pixel that is not opaque white; empty when none.
+QString firstNotWhite(const QImage &img, const QRect &rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (!isWhite(img.pixel(x, y)))
+                return u"not white at %1,%2"_s.arg(x).arg(y);
+    return {};
 }
 
 QList<QRgb> ringAround(const QImage &img, const QRect &r, int gap)
@@ -231,7 +242,7 @@ void TestMeterWindow::formChildren_data()
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("styleSheet");
 
-    const QString mono = u"font: 700 9pt \"Microsoft YaHei UI\";"_s;
+    const QString groupSheet = u"font: 700 9pt \"Microsoft YaHei UI\";"_s;
     QTest::newRow("dbmDisplay") << u"dbmDisplay"_s << u"QLineEdit"_s << u"widget"_s
                                 << QRect(93, 140, 102, 31) << valueSheet;
     QTest::newRow("mwDisplay") << u"mwDisplay"_s << u"QLineEdit"_s << u"widget"_s
@@ -243,7 +254,7 @@ void TestMeterWindow::formChildren_data()
     QTest::newRow("zero") << u"zero"_s << u"QPushButton"_s << u"widget"_s
                           << QRect(210, 290, 41, 41) << keySheet;
     QTest::newRow("groupBox") << u"groupBox"_s << u"QGroupBox"_s << u"widget"_s
-                              << QRect(80, 220, 171, 51) << mono;
+                              << QRect(80, 220, 171, 51) << groupSheet;
     QTest::newRow("time inside groupBox") << u"time"_s << u"QLabel"_s << u"groupBox"_s
                                           << QRect(10, 20, 131, 21)
                                           << u"font: 20pt \"Microsoft YaHei UI\";"_s;
@@ -367,9 +378,8 @@ void TestMeterWindow::pictureLiesUnderControls()
     // to the right.
     for (const char *name : {"dbmDisplay", "mwDisplay"}) {
         const QRect field = child<QLineEdit>(name)->geometry();
-        for (int y = field.top(); y <= field.bottom(); ++y)
-            for (int x = field.left(); x <= field.right(); ++x)
-                QVERIFY2(isWhite(img.pixel(x, y)), qPrintable(u"%1 at %2,%3"_s.arg(name).arg(x).arg(y)));
+        const QString stray = firstNotWhite(img, field);
+        QVERIFY2(stray.isEmpty(), qPrintable(name + u": "_s + stray));
         int ink = 0;
         const QRect caption(field.right() + 6, field.top(), 40, field.height());
         for (int y = caption.top(); y <= caption.bottom(); ++y)
@@ -379,10 +389,8 @@ void TestMeterWindow::pictureLiesUnderControls()
     }
 
     // The clock group stands on a blank white strip.
-    const QRect strip = child<QGroupBox>("groupBox")->geometry();
-    for (int y = strip.top(); y <= strip.bottom(); ++y)
-        for (int x = strip.left(); x <= strip.right(); ++x)
-            QVERIFY2(isWhite(img.pixel(x, y)), qPrintable(u"strip at %1,%2"_s.arg(x).arg(y)));
+    const QString stray = firstNotWhite(img, child<QGroupBox>("groupBox")->geometry());
+    QVERIFY2(stray.isEmpty(), qPrintable(u"clock strip: "_s + stray));
 
     // A key under every key button, the round logo under the logo button.
     for (const char *name : {"dbmtomw", "mwtodbm", "zero"})
@@ -437,10 +445,12 @@ void TestMeterWindow::convertKeys_data()
 
     const QString tooLarge = u"dBm数值过大，无法显示"_s;
     const QString failed = u"转换失败"_s;
-    auto dbm = [](const char *name, const char *typed, const QString &out, const QString &warn = {}) {
+    auto dbm = [](const char *name, const char *typed, const QString &out,
+                  const QString &warn = {}) {
         QTest::newRow(name) << u"dbmtomw"_s << QString::fromUtf8(typed) << out << warn;
     };
-    auto mw = [](const char *name, const char *typed, const QString &out, const QString &warn = {}) {
+    auto mw = [](const char *name, const char *typed, const QString &out,
+                 const QString &warn = {}) {
         QTest::newRow(name) << u"mwtodbm"_s << QString::fromUtf8(typed) << out << warn;
     };
 
@@ -513,7 +523,8 @@ void TestMeterWindow::traceLines_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("diagnosticNames"); // field a diagnostic names, or null
 
-    QTest::newRow("dBm key converting") << u"dbmtomw"_s << u"3"_s << u"dbm_ to mv_\n"_s << QString();
+    QTest::newRow("dBm key converting")
+        << u"dbmtomw"_s << u"3"_s << u"dbm_ to mv_\n"_s << QString();
     QTest::newRow("dBm key on empty field")
         << u"dbmtomw"_s << u""_s << u"dbm_ to mv_\nempty str! dbm\n"_s << QString();
     QTest::newRow("dBm key on no number")
@@ -576,7 +587,8 @@ void TestMeterWindow::bottomRowKeysDoNothing()
     mw->setText(u"2"_s);
     FdCapture out(1);
     for (const QRect &key : {holdKey, dbKey, lambdaKey}) {
-        const auto box = testsupport::run_and_close_box([&] { clickAt(window.get(), key.center()); });
+        const auto box =
+            testsupport::run_and_close_box([&] { clickAt(window.get(), key.center()); });
         QVERIFY(!box);
     }
     QCOMPARE(out.finish(), QString());
@@ -591,11 +603,13 @@ void TestMeterWindow::logoOpensAboutBox()
     });
     QVERIFY(box);
     QCOMPARE(box->title, u"关于Ornavik"_s);
-    const QString expected = u"地 址："_s + QString::fromUtf16(vendor::address)
-        + u"\n\n电 话："_s + QString::fromUtf16(vendor::phone) + u" "_s + QString::fromUtf16(vendor::mobile)
-        + u"\n\n传 真："_s + QString::fromUtf16(vendor::fax) + u" 邮 编："_s + QString::fromUtf16(vendor::postcode)
-        + u"\n\nE-mail："_s + QString::fromUtf16(vendor::email) + u","_s + QString::fromUtf16(vendor::email_2)
-        + u"\n\n网 站："_s + QString::fromUtf16(vendor::web) + u"  "_s + QString::fromUtf16(vendor::web_2);
+    const auto v = [](const char16_t *detail) { return QString::fromUtf16(detail); };
+    const QString expected =
+        u"地 址："_s + v(vendor::address)
+        + u"\n\n电 话："_s + v(vendor::phone) + u" "_s + v(vendor::mobile)
+        + u"\n\n传 真："_s + v(vendor::fax) + u" 邮 编："_s + v(vendor::postcode)
+        + u"\n\nE-mail："_s + v(vendor::email) + u","_s + v(vendor::email_2)
+        + u"\n\n网 站："_s + v(vendor::web) + u"  "_s + v(vendor::web_2);
     QCOMPARE(box->text, expected);
     QCOMPARE(box->parent, window.get());
     QCOMPARE(box->buttonCount, 1);
@@ -610,7 +624,8 @@ void TestMeterWindow::clockFilledBeforeFirstShow()
     Widget fresh;
     QVERIFY(!fresh.isVisible());
     const QString text = fresh.findChild<QLabel *>(u"time"_s)->text();
-    QVERIFY2(QRegularExpression(u"^\\d\\d:\\d\\d:\\d\\d$"_s).match(text).hasMatch(), qPrintable(text));
+    const QRegularExpression clockText(u"^\\d\\d:\\d\\d:\\d\\d$"_s);
+    QVERIFY2(clockText.match(text).hasMatch(), qPrintable(text));
     const QTime shown = QTime::fromString(text, u"hh:mm:ss"_s);
     QVERIFY(shown.isValid());
     QVERIFY(secondsBetween(shown, QTime::currentTime()) <= 1);
@@ -648,7 +663,6 @@ void TestMeterWindow::clockRunsWhileBoxIsOpen()
 {
     auto *label = child<QLabel>("time");
     const QString before = label->text();
-    QString seenWhileOpen;
     const auto box = testsupport::run_and_close_box(
         [&] { child<QPushButton>("dbmtomw")->click(); }, 2200);
     // Nothing ran the event loop since the box closed, so any change came
