@@ -13,7 +13,7 @@
 
 namespace {
 
-// Copied verbatim from the design: \n, \t and \" as C escapes.
+// Byte for byte, tabs, trailing blanks and the full-width semicolon included.
 const QString windowSheet = QStringLiteral(
     "QWidget{\n font-family: \"Microsoft YaHei\";   \nbackground-color:rgb(173, 147, 130);\n}\n\n\n");
 const QString entrySheet = QStringLiteral(
