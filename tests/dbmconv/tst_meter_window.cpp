@@ -2,6 +2,7 @@
 #include "ui_form_new.h"
 
 #include "modal_box.h"
+#include "output_capture.h"
 #include "vendor_details.h"
 
 #include <QApplication>
@@ -11,19 +12,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTime>
 #include <QTimer>
 #include <QTranslator>
 
 #include <algorithm>
-#include <cstdio>
-#include <iostream>
 #include <memory>
 #include <optional>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -36,50 +32,6 @@ const QString keySheet = u"background-color:rgba(0, 0, 0, 0)"_s;
 const QRect holdKey(80, 348, 41, 41);
 const QRect dbKey(140, 348, 41, 41);
 const QRect lambdaKey(210, 348, 41, 41);
-
-void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-// Sends everything written to a file descriptor (1 or 2) into a file until
-// finish(), so the test sees exactly what the program wrote. The test log's
-// own warnings (the platform's, about the boxes) stay out of it.
-class FdCapture
-{
-public:
-    explicit FdCapture(int fd) : fd(fd)
-    {
-        previousHandler = qInstallMessageHandler(dropMessage);
-        std::fflush(nullptr);
-        if (!file.open())
-            qFatal("cannot open a capture file");
-        saved = ::dup(fd);
-        ::dup2(file.handle(), fd);
-    }
-    ~FdCapture() { restore(); }
-    QString finish()
-    {
-        restore();
-        file.reset();
-        return QString::fromUtf8(file.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (saved < 0)
-            return;
-        std::cout.flush();
-        std::cerr.flush();
-        std::fflush(nullptr);
-        ::dup2(saved, fd);
-        ::close(saved);
-        saved = -1;
-        qInstallMessageHandler(previousHandler);
-    }
-    int fd;
-    int saved = -1;
-    QtMessageHandler previousHandler = nullptr;
-    QTemporaryFile file;
-};
 
 // Clicks whatever widget lies on top at p, as a user's click would land.
 void clickAt(QWidget *window, QPoint p)
@@ -544,8 +496,8 @@ void TestMeterWindow::traceLines()
     QFETCH(QString, diagnosticNames);
 
     child<QLineEdit>(key == u"dbmtomw"_s ? "dbmDisplay" : "mwDisplay")->setText(typed);
-    FdCapture stdoutCapture(1);
-    FdCapture stderrCapture(2);
+    OutputCapture stdoutCapture(stdout);
+    OutputCapture stderrCapture(stderr);
     testsupport::run_and_close_box([&] { child<QPushButton>(qPrintable(key))->click(); });
     const QString err = stderrCapture.finish();
     QCOMPARE(stdoutCapture.finish(), out);
@@ -567,7 +519,7 @@ void TestMeterWindow::zeroKeyClearsBothFields()
 
     dbm->setText(u"3"_s);
     mw->setText(u"1.995"_s);
-    FdCapture out(1);
+    OutputCapture out(stdout);
     const auto box = testsupport::run_and_close_box([&] { clickAt(window.get(), zero); });
     QVERIFY(!box);
     QCOMPARE(dbm->text(), QString());
@@ -585,7 +537,7 @@ void TestMeterWindow::bottomRowKeysDoNothing()
     auto *mw = child<QLineEdit>("mwDisplay");
     dbm->setText(u"3"_s);
     mw->setText(u"2"_s);
-    FdCapture out(1);
+    OutputCapture out(stdout);
     for (const QRect &key : {holdKey, dbKey, lambdaKey}) {
         const auto box =
             testsupport::run_and_close_box([&] { clickAt(window.get(), key.center()); });
