@@ -131,6 +131,13 @@ const QList<char32_t> &digit_zeros()
     return zeros;
 }
 
+QString character(char32_t c)
+{
+    if (QChar::requiresSurrogates(c))
+        return QString(QChar(QChar::highSurrogate(c))) + QChar(QChar::lowSurrogate(c));
+    return QString(QChar(char16_t(c)));
+}
+
 QString shown(QStringView text)
 {
     QString out;

@@ -46,6 +46,10 @@ int per_routine();
 const QList<char32_t> &unicode_blanks();
 const QList<char32_t> &digit_zeros();
 
+// One code point as text. (QString::fromUcs4 would drop a U+FEFF as a
+// byte-order mark.)
+QString character(char32_t c);
+
 // Text shown in a report: controls, non-ASCII and surrogates as \u{...};
 // very long texts shortened in the middle (the seed replays them whole).
 QString shown(QStringView text);

@@ -53,7 +53,7 @@ QString dressed(const std::string &plain, cases::Source &source)
     const auto addBlanks = [&] {
         for (uint64_t n = source.oneIn(4) ? source.below(3) + 1 : 0; n > 0; --n) {
             const char32_t blank = blanks[qsizetype(source.below(uint64_t(blanks.size())))];
-            text += QString::fromUcs4(&blank, 1);
+            text += cases::character(blank);
         }
     };
     addBlanks();
@@ -62,7 +62,7 @@ QString dressed(const std::string &plain, cases::Source &source)
         const bool digit = c >= '0' && c <= '9';
         if (digit && otherDigits && source.oneIn(2)) {
             const char32_t d = zero + char32_t(c - '0');
-            text += QString::fromUcs4(&d, 1);
+            text += cases::character(d);
         } else {
             text += QLatin1Char(c);
         }
