@@ -594,10 +594,13 @@ void TestMeterWindow::clockTicksOnEachSecond()
     auto *label = child<QLabel>("time");
     QList<QTime> ticks;
     QStringList texts;
+    QList<int> nextTurn; // where in its second the following tick is due
     QObject context;
     connect(timer, &QTimer::timeout, &context, [&] {
-        ticks << QTime::currentTime();
+        const QTime now = QTime::currentTime();
+        ticks << now;
         texts << label->text();
+        nextTurn << (now.msec() + timer->remainingTime()) % 1000;
     });
     QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 5000);
 
@@ -605,6 +608,7 @@ void TestMeterWindow::clockTicksOnEachSecond()
         // Each update lands just after the second turns and shows that second.
         QVERIFY2(ticks[i].msec() < 400, qPrintable(ticks[i].toString(u"hh:mm:ss.zzz"_s)));
         QCOMPARE(texts[i], ticks[i].toString(u"hh:mm:ss"_s));
+        QVERIFY2(nextTurn[i] < 50, qPrintable(QString::number(nextTurn[i])));
         if (i > 0)
             QCOMPARE(secondsBetween(QTime::fromString(texts[i - 1], u"hh:mm:ss"_s),
                                     QTime::fromString(texts[i], u"hh:mm:ss"_s)), 1);
