@@ -2,6 +2,7 @@
 #include "ui_form_new.h"
 
 #include "number_entry.h"
+#include "see_through_style.h"
 #include "trace.h"
 #include "vendor_details.h"
 
@@ -26,6 +27,12 @@ Widget::Widget(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::widget>())
 {
     ui->setupUi(this);
+    // The logo button is raised but must not hide the logo drawn beneath it.
+    // The style outlives the button: both belong to the window, the button
+    // created first and so destroyed first.
+    auto *seeThrough = new SeeThroughButtonStyle;
+    seeThrough->setParent(this);
+    ui->pushButton->setStyle(seeThrough);
     connect(ui->dbmtomw, &QPushButton::clicked, this, &Widget::dbmtomw_clicked);
     connect(ui->mwtodbm, &QPushButton::clicked, this, &Widget::mwtodbm_clicked);
     connect(ui->zero, &QPushButton::clicked, this, &Widget::clear_input);

@@ -256,10 +256,11 @@ void TestMeterWindow::formSettings()
     QCOMPARE(child<QGroupBox>("bgpad")->title(), QString());
     QCOMPARE(child<QGroupBox>("bgpad")->maximumSize(), QSize(401, 551));
 
-    // All four buttons are flat: a raised button with a see-through
-    // background draws as a black box over the drawn logo.
-    for (const char *key : {"dbmtomw", "mwtodbm", "zero", "pushButton"})
+    // The keys are flat; the logo button is raised, and the window keeps its
+    // see-through background from drawing a panel over the logo.
+    for (const char *key : {"dbmtomw", "mwtodbm", "zero"})
         QVERIFY2(child<QPushButton>(key)->isFlat(), key);
+    QVERIFY(!child<QPushButton>("pushButton")->isFlat());
 
     // Stacking: the picture at the bottom, the logo button on top.
     QStringList stacked;
