@@ -2,9 +2,9 @@
 # dependencies come from the binaries through dpkg-shlibdeps.
 set(CPACK_PACKAGE_NAME "laser-calculators")
 set(CPACK_PACKAGE_VENDOR "Ornavik")
-set(CPACK_PACKAGE_CONTACT "${VENDOR_EMAIL_2}")
+set(CPACK_PACKAGE_CONTACT "Ornavik <${VENDOR_EMAIL_2}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Peak power and dBm/mW calculators for laser and fibre-optic work")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "peakcalc converts between the average and the peak power of a pulsed light source; "
     "dbmconv converts optical power between dBm and mW on a pictured power meter.")
 set(CPACK_GENERATOR "DEB")

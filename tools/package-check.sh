@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the Debian package, installs it with apt-get as a user would, checks
+# what it installed (desktop entries, metainfo, icons), starts each installed
+# program on a virtual X server and closes it as a window manager does
+# (it must map its window and end with status 0), then removes the package
+# and checks that nothing is left behind. Run as root or with sudo.
+#   tools/package-check.sh [build-dir]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build-package}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+      -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake --build "$build"
+rm -f "$build"/*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/*.deb)
+echo "built $(basename "$deb")"
+dpkg-deb --field "$deb" Depends
+
+$sudo apt-get install -y -q "$deb" >/dev/null
+echo "installed"
+files=$(dpkg -L laser-calculators)
+
+desktop-file-validate /usr/share/applications/com.example.{peakcalc,dbmconv}.desktop
+appstreamcli validate --no-net --pedantic /usr/share/metainfo/com.example.{peakcalc,dbmconv}.metainfo.xml >/dev/null
+for app in peakcalc dbmconv; do
+    for size in 16 24 32 48 64 128 256; do
+        test -f "/usr/share/icons/hicolor/${size}x${size}/apps/com.example.$app.png"
+    done
+done
+echo "desktop entries, metainfo and icons valid"
+
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+read -r -u "$displayfd" display
+for app in peakcalc dbmconv; do
+    DISPLAY=":$display" XDG_RUNTIME_DIR="$(mktemp -d)" \
+        "$build/tools/window_probe/window_probe" --runs 1 -- "/usr/bin/$app" \
+        | sed "s/^/$app: /"
+done
+
+$sudo apt-get remove -y -q laser-calculators >/dev/null
+left=""
+while read -r f; do
+    [ -f "$f" ] && left+="$f "
+done <<<"$files"
+if [ -n "$left" ]; then
+    echo "left behind after removal: $left" >&2
+    exit 1
+fi
+echo "removed cleanly"
