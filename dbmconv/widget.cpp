@@ -21,12 +21,31 @@ void warn(const QString &text)
 {
     QMessageBox::warning(nullptr, u"错误"_s, text);
 }
+
+// The keys are drawn in the picture and the buttons over them are invisible,
+// so a screen reader has only these names to go by.
+void name_controls_for_screen_readers(Ui::widget &form)
+{
+    form.dbmDisplay->setAccessibleName(u"dBm 数值"_s);
+    form.dbmDisplay->setAccessibleDescription(u"以 dBm 为单位的光功率"_s);
+    form.mwDisplay->setAccessibleName(u"mW 数值"_s);
+    form.mwDisplay->setAccessibleDescription(u"以 mW 为单位的光功率"_s);
+    form.dbmtomw->setAccessibleName(u"dBm 转 mW"_s);
+    form.dbmtomw->setAccessibleDescription(u"把 dBm 数值换算为 mW，结果写入 mW 数值框"_s);
+    form.mwtodbm->setAccessibleName(u"mW 转 dBm"_s);
+    form.mwtodbm->setAccessibleDescription(u"把 mW 数值换算为 dBm，结果写入 dBm 数值框"_s);
+    form.zero->setAccessibleName(u"清零"_s);
+    form.zero->setAccessibleDescription(u"清空两个数值框"_s);
+    form.pushButton->setAccessibleName(u"关于"_s);
+    form.pushButton->setAccessibleDescription(u"显示厂家的联系方式"_s);
+}
 } // namespace
 
 Widget::Widget(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::widget>())
 {
     ui->setupUi(this);
+    name_controls_for_screen_readers(*ui);
     // The logo button is raised but must not hide the logo drawn beneath it.
     // The style outlives the button: both belong to the window, the button
     // created first and so destroyed first.

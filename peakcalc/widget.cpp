@@ -32,12 +32,25 @@ void warn(const QString &text)
     QMessageBox::warning(nullptr, QStringLiteral("错误"), text);
 }
 
+// What a screen reader announces for each field: its caption and unit,
+// which a sighted user reads off the labels beside it.
+void name_fields_for_screen_readers(Ui::Form &form)
+{
+    form.pluse_width->setAccessibleName(QStringLiteral("脉冲宽度（ns）"));
+    form.repet_freq->setAccessibleName(QStringLiteral("重复频率（kHz）"));
+    form.avg_power->setAccessibleName(QStringLiteral("平均功率（mW）"));
+    form.peak_power->setAccessibleName(QStringLiteral("峰值功率（W）"));
+    form.pushButton->setAccessibleDescription(
+        QStringLiteral("由平均功率求峰值功率或由峰值功率求平均功率；两项都已填写时清空它们"));
+}
+
 } // namespace
 
 Widget::Widget(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::Form>())
 {
     ui->setupUi(this);
+    name_fields_for_screen_readers(*ui);
     connect(ui->pushButton, &QPushButton::clicked, this, &Widget::convert_clicked);
 }
 

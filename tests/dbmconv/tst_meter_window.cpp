@@ -3,6 +3,7 @@
 
 #include "modal_box.h"
 #include "output_capture.h"
+#include "screen_reader.h"
 #include "vendor_details.h"
 
 #include <QApplication>
@@ -156,6 +157,9 @@ private Q_SLOTS:
     void zeroKeyClearsBothFields();
     void bottomRowKeysDoNothing();
     void logoOpensAboutBox();
+    void screenReaderNamesEveryControl_data();
+    void screenReaderNamesEveryControl();
+    void tabFollowsTheWayThePanelIsUsed();
 
     void clockFilledBeforeFirstShow();
     void clockTicksOnEachSecond();
@@ -636,6 +640,35 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     TestMeterWindow test;
     return QTest::qExec(&test, argc, argv);
+}
+
+void TestMeterWindow::screenReaderNamesEveryControl_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("announced");
+    QTest::newRow("dBm field") << "dbmDisplay" << u"dBm 数值"_s;
+    QTest::newRow("mW field") << "mwDisplay" << u"mW 数值"_s;
+    QTest::newRow("dBm to mW key") << "dbmtomw" << u"dBm 转 mW"_s;
+    QTest::newRow("mW to dBm key") << "mwtodbm" << u"mW 转 dBm"_s;
+    QTest::newRow("zero key") << "zero" << u"清零"_s;
+    QTest::newRow("logo") << "pushButton" << u"关于"_s;
+}
+
+void TestMeterWindow::screenReaderNamesEveryControl()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, announced);
+    QWidget *control = window->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(testsupport::announced(control), announced);
+    QVERIFY(!testsupport::announced(control, QAccessible::Description).isEmpty());
+}
+
+void TestMeterWindow::tabFollowsTheWayThePanelIsUsed()
+{
+    QCOMPARE(testsupport::tab_order(window.get()),
+             (QStringList{u"dbmDisplay"_s, u"mwDisplay"_s, u"dbmtomw"_s, u"mwtodbm"_s, u"zero"_s,
+                          u"pushButton"_s}));
 }
 
 #include "tst_meter_window.moc"

@@ -1,5 +1,6 @@
 #include "modal_box.h"
 #include "output_capture.h"
+#include "screen_reader.h"
 #include "widget.h"
 
 #include <QLineEdit>
@@ -45,6 +46,9 @@ private Q_SLOTS:
     void clearingPress_data();
     void clearingPress();
     void arrowButtonsDoNothing();
+    void screenReaderNamesTheFields_data();
+    void screenReaderNamesTheFields();
+    void tabFollowsTheWayTheFormIsFilled();
 
 private:
     static void addPressColumns();
@@ -320,4 +324,30 @@ void tst_PeakWindow::arrowButtonsDoNothing()
 }
 
 QTEST_MAIN(tst_PeakWindow)
+void tst_PeakWindow::screenReaderNamesTheFields_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("announced");
+    QTest::newRow("pulse width") << "pluse_width" << QStringLiteral("脉冲宽度（ns）");
+    QTest::newRow("frequency") << "repet_freq" << QStringLiteral("重复频率（kHz）");
+    QTest::newRow("average power") << "avg_power" << QStringLiteral("平均功率（mW）");
+    QTest::newRow("peak power") << "peak_power" << QStringLiteral("峰值功率（W）");
+    QTest::newRow("button, by its text") << "pushButton" << QStringLiteral("相互转换");
+}
+
+void tst_PeakWindow::screenReaderNamesTheFields()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, announced);
+    QWidget *control = m_window->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(testsupport::announced(control), announced);
+}
+
+void tst_PeakWindow::tabFollowsTheWayTheFormIsFilled()
+{
+    const QStringList order = testsupport::tab_order(m_window.get());
+    QCOMPARE(order.mid(0, 5), (QStringList{"pluse_width", "repet_freq", "avg_power", "peak_power", "pushButton"}));
+}
+
 #include "tst_peak_window.moc"
