@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Starts each program on a private virtual X server, types a typical example
+# into it as a user would, and saves a picture of its window into docs/.
+#   tools/screenshots.sh [build-dir]
+# Needs xvfb, xdotool and imagemagick.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build}"
+
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null' EXIT
+read -r -u "$displayfd" display
+export DISPLAY=":$display" XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+
+# click_type WINDOW X Y TEXT: clicks at (X, Y) inside the window, then types.
+click_type() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    [ -z "${4:-}" ] || xdotool type --delay 30 "$4"
+}
+
+shoot() { # program output steps...
+    local program=$1 output=$2
+    shift 2
+    "$build/$program/$program" >/dev/null &
+    local pid=$!
+    local window
+    window=$(xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
+    xdotool windowfocus --sync "$window"
+    "$@" "$window"
+    sleep 0.5
+    import -window "$window" "$output"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo "wrote $output"
+}
+
+peakcalc_example() { # 10 ns, 20 kHz, 5 mW average: 25 W peak
+    click_type "$1" 205 70 10
+    click_type "$1" 205 140 20
+    click_type "$1" 205 290 5
+    click_type "$1" 205 375
+}
+
+dbmconv_example() { # 3 dBm: 1.995 mW
+    click_type "$1" 144 155 3
+    click_type "$1" 100 310
+}
+
+mkdir -p "$root/docs"
+shoot peakcalc "$root/docs/peakcalc.png" peakcalc_example
+shoot dbmconv "$root/docs/dbmconv.png" dbmconv_example
