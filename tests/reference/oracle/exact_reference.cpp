@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <regex>
 
 namespace exactref {
 namespace {
@@ -173,39 +172,56 @@ std::string digits_text(const mpz_class &n)
     return n.get_str(10);
 }
 
-// Parses the two layouts of the shortest notation; nullopt with a reason
-// when the text follows neither.
-std::optional<Written> parse_layout(std::string_view text, long &exponentOut, bool &positional,
-                                    std::string &why)
+bool all_digits(std::string_view s)
 {
-    static const std::regex fixed(R"(^(-?)(0|[1-9][0-9]*)\.([0-9]+)$)");
-    static const std::regex scientific(R"(^(-?)([1-9])(?:\.([0-9]*[1-9]))?e([+-])(0[0-9]|[1-9][0-9]+)$)");
-    const std::string s(text);
-    std::smatch m;
+    return s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Parses the two layouts of the shortest notation,
+//   -?(0|[1-9][0-9]*)\.[0-9]+   and   -?[1-9](\.[0-9]*[1-9])?e[+-](0[0-9]|[1-9][0-9]+),
+// giving nullopt with a reason when the text follows neither.
+std::optional<Written> parse_layout(std::string_view text, bool &positional, std::string &why)
+{
     Written w;
-    if (std::regex_match(s, m, fixed)) {
-        positional = true;
-        const std::string integer = m[2], fraction = m[3];
-        if (fraction != "0" && fraction.back() == '0') {
-            why = "a trailing zero in the fraction";
-            return std::nullopt;
-        }
-        w.negative = m[1].length() != 0;
-        w.digits = significant_digits(integer + fraction);
-        w.magnitude = mpq_class(mpz_class(integer + fraction, 10), power(10, fraction.size()));
-        w.magnitude.canonicalize();
-    } else if (std::regex_match(s, m, scientific)) {
+    w.negative = !text.empty() && text.front() == '-';
+    if (w.negative)
+        text.remove_prefix(1);
+    why = "neither the positional nor the exponent layout";
+    if (const size_t e = text.find('e'); e != std::string_view::npos) {
         positional = false;
-        const std::string lead = m[2], rest = m[3], exponentDigits = m[5];
-        w.negative = m[1].length() != 0;
-        w.digits = lead + rest;
-        const long exponent = std::stol(exponentDigits) * (m[4] == "-" ? -1 : 1);
-        w.magnitude = mpq_class(mpz_class(w.digits, 10)) * power10(exponent - long(rest.size()));
-        exponentOut = exponent;
-    } else {
-        why = "neither the positional nor the exponent layout";
+        const std::string_view mantissa = text.substr(0, e), exponent = text.substr(e + 1);
+        const bool leadOk = !mantissa.empty() && mantissa[0] >= '1' && mantissa[0] <= '9';
+        const bool restOk = mantissa.size() == 1
+                            || (mantissa.size() > 2 && mantissa[1] == '.' && all_digits(mantissa.substr(2))
+                                && mantissa.back() != '0');
+        const std::string_view exponentDigits = exponent.empty() ? exponent : exponent.substr(1);
+        const bool exponentOk = !exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')
+                                && exponentDigits.size() >= 2 && all_digits(exponentDigits)
+                                && (exponentDigits.size() == 2 || exponentDigits[0] != '0');
+        if (!leadOk || !restOk || !exponentOk)
+            return std::nullopt;
+        const std::string rest = mantissa.size() > 2 ? std::string(mantissa.substr(2)) : std::string();
+        w.digits = mantissa.substr(0, 1);
+        w.digits += rest;
+        const long value = std::stol(std::string(exponentDigits)) * (exponent[0] == '-' ? -1 : 1);
+        w.magnitude = mpq_class(mpz_class(w.digits, 10)) * power10(value - long(rest.size()));
+        return w;
+    }
+    positional = true;
+    const size_t point = text.find('.');
+    if (point == std::string_view::npos)
+        return std::nullopt;
+    const std::string integer(text.substr(0, point)), fraction(text.substr(point + 1));
+    if (integer.empty() || !all_digits(integer) || (integer.size() > 1 && integer[0] == '0')
+        || fraction.empty() || !all_digits(fraction))
+        return std::nullopt;
+    if (fraction != "0" && fraction.back() == '0') {
+        why = "a trailing zero in the fraction";
         return std::nullopt;
     }
+    w.digits = significant_digits(integer + fraction);
+    w.magnitude = mpq_class(mpz_class(integer + fraction, 10), power(10, fraction.size()));
+    w.magnitude.canonicalize();
     return w;
 }
 
@@ -382,10 +398,9 @@ std::string shortest_text_fault(double v, std::string_view text)
         return text == expected ? "" : std::string("this zero is written ") + expected;
     }
 
-    long writtenExponent = 0;
     bool positional = false;
     std::string why;
-    const std::optional<Written> w = parse_layout(text, writtenExponent, positional, why);
+    const std::optional<Written> w = parse_layout(text, positional, why);
     if (!w)
         return why;
     if (w->negative != std::signbit(v))

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The second CI build: the whole test suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer (the asan preset), then the libFuzzer targets,
+# each run for a bounded time from the committed seed corpus.
+#
+#   tools/sanitize-and-fuzz.sh            both halves
+#   tools/sanitize-and-fuzz.sh sanitize   the sanitized test suite only
+#   tools/sanitize-and-fuzz.sh fuzz       the fuzzers only
+#
+# FUZZ_SECONDS (60) bounds each fuzzer; JOBS (2) bounds parallel work.
+# Needs clang, libclang-rt-14-dev (libFuzzer) and libgmp-dev besides the
+# build's own packages. Any finding makes the script fail.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="${JOBS:-2}"
+seconds="${FUZZ_SECONDS:-60}"
+what="${1:-all}"
+
+sanitize() {
+    cd "$root"
+    cmake --preset asan >/dev/null
+    cmake --build --preset asan -j "$jobs"
+    ctest --preset asan -j "$jobs"
+}
+
+fuzz() {
+    local build="$root/build-fuzz"
+    local compiler
+    compiler="$(command -v clang++-14 || command -v clang++)"
+    cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
+    cmake --build "$build" -j "$jobs"
+    mkdir -p "$build/artifacts"
+    local target dict
+    for target in fuzz_text_utf16 fuzz_text_utf8 fuzz_number_texts; do
+        dict=()
+        case "$target" in
+            fuzz_text_utf16) dict=(-dict="$root/fuzz/text_utf16.dict") ;;
+            fuzz_text_utf8) dict=(-dict="$root/fuzz/text_utf8.dict") ;;
+        esac
+        # New inputs go to the build tree; the committed seeds stay as they are.
+        mkdir -p "$build/corpus/$target" "$build/logs"
+        echo "== $target: ${seconds}s"
+        local log="$build/logs/$target.log" status=0
+        "$build/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+            -artifact_prefix="$build/artifacts/$target-" "${dict[@]}" \
+            "$build/corpus/$target" "$root/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
+        grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
+        if [ "$status" -ne 0 ]; then
+            tail -n 40 "$log" >&2
+            echo "$target found a fault (status $status); the input is kept in $build/artifacts" >&2
+            exit 1
+        fi
+    done
+}
+
+case "$what" in
+    all) sanitize; fuzz ;;
+    sanitize) sanitize ;;
+    fuzz) fuzz ;;
+    *) echo "usage: $0 [all|sanitize|fuzz]" >&2; exit 2 ;;
+esac
