@@ -132,6 +132,47 @@ void format_over(benchmark::State &state, const std::vector<double> &values, For
 void BM_to_chars_full_range(benchmark::State &state) { to_chars_over(state, doubles()); }
 void BM_to_chars_field_values(benchmark::State &state) { to_chars_over(state, field_values()); }
 
+// Text into a buffer, as std::to_chars writes it: the like-for-like figure.
+void BM_write_shortest_text_field_values(benchmark::State &state)
+{
+    format_over(state, field_values(), [](double v) {
+        char out[numbers::MaxNumberText];
+        const int n = numbers::write_shortest_text(v, out);
+        benchmark::DoNotOptimize(out);
+        return n;
+    });
+}
+
+void BM_write_shortest_text_full_range(benchmark::State &state)
+{
+    format_over(state, doubles(), [](double v) {
+        char out[numbers::MaxNumberText];
+        const int n = numbers::write_shortest_text(v, out);
+        benchmark::DoNotOptimize(out);
+        return n;
+    });
+}
+
+void BM_write_format_round4_field_values(benchmark::State &state)
+{
+    format_over(state, field_values(), [](double v) {
+        char out[numbers::MaxNumberText];
+        const int n = numbers::write_format_round4(v, out);
+        benchmark::DoNotOptimize(out);
+        return n;
+    });
+}
+
+void BM_write_format_round4_full_range(benchmark::State &state)
+{
+    format_over(state, doubles(), [](double v) {
+        char out[numbers::MaxNumberText];
+        const int n = numbers::write_format_round4(v, out);
+        benchmark::DoNotOptimize(out);
+        return n;
+    });
+}
+
 void BM_shortest_text_full_range(benchmark::State &state)
 {
     format_over(state, doubles(), [](double v) { return numbers::shortest_text(v); });
@@ -174,9 +215,13 @@ BENCHMARK(BM_text_to_number_fullwidth);
 BENCHMARK(BM_from_chars_long)->Arg(1000)->Arg(32767);
 BENCHMARK(BM_text_to_number_long)->Arg(1000)->Arg(32767);
 BENCHMARK(BM_to_chars_field_values);
+BENCHMARK(BM_write_shortest_text_field_values);
+BENCHMARK(BM_write_format_round4_field_values);
 BENCHMARK(BM_shortest_text_field_values);
 BENCHMARK(BM_format_round4_field_values);
 BENCHMARK(BM_to_chars_full_range);
+BENCHMARK(BM_write_shortest_text_full_range);
+BENCHMARK(BM_write_format_round4_full_range);
 BENCHMARK(BM_shortest_text_full_range);
 BENCHMARK(BM_format_round4_full_range);
 BENCHMARK(BM_round_exact3_field_values);

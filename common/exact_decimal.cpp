@@ -1,7 +1,10 @@
 #include "exact_decimal.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace numbers {
@@ -94,44 +97,64 @@ void increment(std::string &digits)
 }
 
 #ifdef __SIZEOF_INT128__
+__extension__ using u128 = unsigned __int128;
+
 // The common case in 128-bit integers: mantissa * 10^places fits when
 // places <= 22, and the rounding needs only a shift and a compare.
-bool round_exact_narrow(double magnitude, int places, Tie tie, std::string &coefficient)
-{
-    __extension__ using u128 = unsigned __int128;
-    if (places > 22)
-        return false;
-    int binaryExponent = 0;
-    const double fraction = std::frexp(magnitude, &binaryExponent);
-    const auto mantissa = uint64_t(std::ldexp(fraction, 53));
-    const int shift = binaryExponent - 53;
+constexpr int NarrowPlaces = 22;
 
-    u128 scaled = mantissa;
-    for (int i = 0; i < places; ++i)
-        scaled *= 10; // below 2^53 * 10^22 < 2^127
-    u128 quotient = 0;
+constexpr auto powers_of_ten = [] {
+    std::array<u128, NarrowPlaces + 1> powers{};
+    u128 power = 1;
+    for (auto &p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+std::optional<u128> round_exact_narrow(double magnitude, int places, Tie tie)
+{
+    if (places > NarrowPlaces)
+        return std::nullopt;
+    // magnitude = mantissa * 2^shift, read straight from the bits.
+    uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biasedExponent = int(bits >> 52) & 0x7ff;
+    uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
+    int shift = -1074;
+    if (biasedExponent != 0) {
+        mantissa |= uint64_t(1) << 52;
+        shift = biasedExponent - 1075;
+    }
+
+    const u128 scaled = u128(mantissa) * powers_of_ten[size_t(places)]; // below 2^53 * 10^22 < 2^127
     if (shift >= 0) {
         if (shift >= 127 || (scaled >> (127 - shift)) != 0)
-            return false;
-        quotient = scaled << shift;
-    } else if (-shift < 128) {
-        const int drop = -shift;
-        quotient = scaled >> drop;
-        const u128 remainder = scaled & ((u128(1) << drop) - 1);
-        const u128 half = u128(1) << (drop - 1);
-        if (remainder > half || (remainder == half && (tie == Tie::AwayFromZero || (quotient & 1))))
-            ++quotient;
-    } // else below half of one unit in the last place: rounds to zero
+            return std::nullopt;
+        return scaled << shift;
+    }
+    if (-shift >= 128)
+        return 0; // below half of one unit in the last place
+    const int drop = -shift;
+    u128 quotient = scaled >> drop;
+    const u128 remainder = scaled & ((u128(1) << drop) - 1);
+    const u128 half = u128(1) << (drop - 1);
+    if (remainder > half || (remainder == half && (tie == Tie::AwayFromZero || (quotient & 1))))
+        ++quotient;
+    return quotient;
+}
 
+std::string decimal_digits(u128 value)
+{
     char digits[40];
     char *end = digits + sizeof digits;
     char *p = end;
     do {
-        *--p = char('0' + int(quotient % 10));
-        quotient /= 10;
-    } while (quotient != 0);
-    coefficient.assign(p, end);
-    return true;
+        *--p = char('0' + int(value % 10));
+        value /= 10;
+    } while (value != 0);
+    return std::string(p, end);
 }
 #endif
 
@@ -143,8 +166,10 @@ Decimal round_exact(double v, int places, Tie tie)
     result.negative = std::signbit(v);
     result.places = places < 0 ? 0 : places;
 #ifdef __SIZEOF_INT128__
-    if (round_exact_narrow(std::fabs(v), result.places, tie, result.coefficient))
+    if (const auto coefficient = round_exact_narrow(std::fabs(v), result.places, tie)) {
+        result.coefficient = decimal_digits(*coefficient);
         return result;
+    }
 #endif
 
     ExactValue exact = exact_value(std::fabs(v));
@@ -181,6 +206,24 @@ Decimal round_exact(double v, int places, Tie tie)
                                     ? result.coefficient.size() - 1
                                     : firstNonZero);
     return result;
+}
+
+std::optional<uint64_t> round_exact_coefficient(double v, int places, Tie tie)
+{
+#ifdef __SIZEOF_INT128__
+    const auto coefficient = round_exact_narrow(std::fabs(v), places < 0 ? 0 : places, tie);
+    if (coefficient && *coefficient <= UINT64_MAX)
+        return uint64_t(*coefficient);
+    return std::nullopt;
+#else
+    const Decimal d = round_exact(v, places, tie);
+    uint64_t coefficient = 0;
+    const auto [end, error] = std::from_chars(d.coefficient.data(),
+                                              d.coefficient.data() + d.coefficient.size(), coefficient);
+    if (error != std::errc())
+        return std::nullopt;
+    return coefficient;
+#endif
 }
 
 std::string to_fixed_text(const Decimal &d)

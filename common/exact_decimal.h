@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace numbers {
@@ -17,6 +19,10 @@ struct Decimal {
 // The exact value of the finite double v rounded to `places` (>= 0) digits
 // after the point, a tie going to even or away from zero as asked.
 Decimal round_exact(double v, int places, Tie tie);
+
+// The coefficient of round_exact(v, places, tie) when it is below 2^64, or
+// nothing; made without decimal digits, so cheap where it applies.
+std::optional<uint64_t> round_exact_coefficient(double v, int places, Tie tie);
 
 // Fixed-point text of d: sign, integer digits (at least one), and when
 // places > 0 a point and exactly `places` digits. Never an exponent.

@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -133,34 +135,19 @@ double nearest_double(const Significand &s)
     return value;
 }
 
-// Whether text is [sign] digits [. [digits]] | [sign] . digits, then an
-// optional exponent: the grammar's decimal form without underscores.
-bool is_plain_decimal(std::string_view text)
+// The characters of the grammar's decimal form without underscores. Over
+// these alone, what std::from_chars reads whole is exactly that form, once a
+// leading plus sign (which it does not take) is dealt with.
+constexpr auto plain_decimal_chars = [] {
+    std::array<bool, 128> table{};
+    for (char c : std::string_view("0123456789.eE+-"))
+        table[size_t(c)] = true;
+    return table;
+}();
+
+bool is_plain_decimal_char(char16_t c)
 {
-    size_t pos = 0;
-    const auto skip_digits = [&] {
-        const size_t start = pos;
-        while (pos < text.size() && is_digit(text[pos]))
-            ++pos;
-        return pos - start;
-    };
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
-        ++pos;
-    size_t digits = skip_digits();
-    if (pos < text.size() && text[pos] == '.') {
-        ++pos;
-        digits += skip_digits();
-    }
-    if (digits == 0)
-        return false;
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-        ++pos;
-        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
-            ++pos;
-        if (skip_digits() == 0)
-            return false;
-    }
-    return pos == text.size();
+    return c < 128 && plain_decimal_chars[c];
 }
 
 // Short plain decimals, what users type nearly always, go straight to the
@@ -168,12 +155,16 @@ bool is_plain_decimal(std::string_view text)
 // path decides the signed infinity or zero.
 constexpr size_t ShortText = 64;
 
+// text holds only is_plain_decimal_char characters.
 std::optional<double> read_short_plain_decimal(std::string_view text)
 {
-    if (text.empty() || text.size() > ShortText || !is_plain_decimal(text))
-        return std::nullopt;
-    const char *first = text.data() + (text.front() == '+' ? 1 : 0);
+    const char *first = text.data();
     const char *last = text.data() + text.size();
+    if (first != last && *first == '+') {
+        ++first;
+        if (first != last && (*first == '-' || *first == '+'))
+            return std::nullopt;
+    }
     double value = 0.0;
     const auto [end, error] = std::from_chars(first, last, value);
     if (error == std::errc() && end == last)
@@ -183,8 +174,10 @@ std::optional<double> read_short_plain_decimal(std::string_view text)
 
 std::optional<double> parse_ascii(std::string_view text)
 {
-    if (const auto value = read_short_plain_decimal(text))
-        return value;
+    if (text.size() <= ShortText
+        && std::all_of(text.begin(), text.end(), [](char c) { return is_plain_decimal_char(c); }))
+        if (const auto value = read_short_plain_decimal(text))
+            return value;
 
     size_t pos = 0;
     bool negative = false;
@@ -236,25 +229,9 @@ std::optional<double> parse_ascii(std::string_view text)
     return negative ? -magnitude : magnitude;
 }
 
-} // namespace
-
-std::optional<double> text_to_number(QStringView text)
+// Folds any script's blanks and digits to ASCII, then reads the grammar.
+std::optional<double> fold_and_parse(QStringView text)
 {
-    // Plain ASCII without blanks needs no folding.
-    if (size_t(text.size()) <= ShortText) {
-        char buffer[ShortText];
-        qsizetype n = 0;
-        for (; n < text.size(); ++n) {
-            const char16_t unit = text[n].unicode();
-            if (unit <= u' ' || unit >= 0x7f)
-                break;
-            buffer[n] = char(unit);
-        }
-        if (n == text.size())
-            if (const auto value = read_short_plain_decimal({buffer, size_t(n)}))
-                return value;
-    }
-
     // UTF-16 units never number fewer than code points, so this is room enough.
     QVarLengthArray<char, 128> ascii(text.size());
     char *out = ascii.data();
@@ -279,6 +256,27 @@ std::optional<double> text_to_number(QStringView text)
     if (trimmed.find(' ') != std::string_view::npos)
         return NotANumber;
     return parse_ascii(trimmed);
+}
+
+} // namespace
+
+std::optional<double> text_to_number(QStringView text)
+{
+    // Plain ASCII digits, points, signs and exponents need no folding.
+    if (size_t(text.size()) <= ShortText) {
+        char buffer[ShortText];
+        qsizetype n = 0;
+        for (; n < text.size(); ++n) {
+            const char16_t unit = text[n].unicode();
+            if (!is_plain_decimal_char(unit))
+                break;
+            buffer[n] = char(unit);
+        }
+        if (n == text.size())
+            if (const auto value = read_short_plain_decimal({buffer, size_t(n)}))
+                return value;
+    }
+    return fold_and_parse(text);
 }
 
 } // namespace numbers

@@ -9,11 +9,10 @@
 #include <string>
 
 namespace numbers {
-namespace {
 
 // Lays out the shortest round-trip digits as the trace lines and the result
-// fields show them, into out (room for 32 characters); returns the length.
-int write_shortest(double v, char *out)
+// fields show them.
+int write_shortest_text(double v, char *out)
 {
     const auto copy = [out](const char *text) {
         const int n = int(std::strlen(text));
@@ -77,16 +76,14 @@ int write_shortest(double v, char *out)
     const int magnitude = exponent < 0 ? -exponent : exponent;
     if (magnitude < 10)
         *o++ = '0';
-    o = std::to_chars(o, out + 32, magnitude).ptr;
+    o = std::to_chars(o, out + MaxNumberText, magnitude).ptr;
     return int(o - out);
 }
 
-} // namespace
-
 QString shortest_text(double v)
 {
-    char text[32];
-    return QString::fromLatin1(text, write_shortest(v, text));
+    char text[MaxNumberText];
+    return QString::fromLatin1(text, write_shortest_text(v, text));
 }
 
 double round4(double v)
@@ -94,24 +91,26 @@ double round4(double v)
     // From 2^52 up every double is a whole number, and so already rounded.
     if (!std::isfinite(v) || std::fabs(v) >= 0x1p52)
         return v;
-    const Decimal rounded = round_exact(v, 4, Tie::ToEven);
     double magnitude = 0.0;
-    if (rounded.coefficient.size() <= 15) {
+    const auto coefficient = round_exact_coefficient(v, 4, Tie::ToEven);
+    if (coefficient && *coefficient <= (uint64_t(1) << 53)) {
         // Both operands exact, so the one division is correctly rounded.
-        uint64_t coefficient = 0;
-        std::from_chars(rounded.coefficient.data(),
-                        rounded.coefficient.data() + rounded.coefficient.size(), coefficient);
-        magnitude = double(coefficient) / 1e4;
+        magnitude = double(*coefficient) / 1e4;
     } else {
-        const std::string text = rounded.coefficient + "e-4";
+        const std::string text = round_exact(v, 4, Tie::ToEven).coefficient + "e-4";
         std::from_chars(text.data(), text.data() + text.size(), magnitude);
     }
-    return rounded.negative ? -magnitude : magnitude;
+    return std::signbit(v) ? -magnitude : magnitude;
 }
 
 QString format_round4(double v)
 {
     return shortest_text(round4(v));
+}
+
+int write_format_round4(double v, char *out)
+{
+    return write_shortest_text(round4(v), out);
 }
 
 } // namespace numbers
