@@ -142,11 +142,6 @@ std::string near_midpoint(double v, cases::Source &source)
     return around_midpoint(low, high, source);
 }
 
-double positive(double v)
-{
-    return std::fabs(v);
-}
-
 } // namespace
 
 class TestReadingReference : public QObject
@@ -211,10 +206,8 @@ void TestReadingReference::random_digit_strings()
         const std::string digits = source.digits(length);
         const long pointAfter = source.between(-5, long(length) + 5);
         std::string plain = sign(source) + rewritten(digits, pointAfter, source);
-        if (source.oneIn(3))
+        if (plain.find('e') == std::string::npos && source.oneIn(3))
             plain += "e" + std::to_string(source.between(-340 - long(length), 320));
-        if (plain.find('e') != plain.rfind('e')) // two exponents: keep the first
-            plain.erase(plain.rfind('e'));
         check(plain, dressed(plain, source));
     }
 }
@@ -223,7 +216,7 @@ void TestReadingReference::halfway_between_doubles()
 {
     cases::Source source("halfway_between_doubles");
     for (int i = 0; i < cases_here(); ++i) {
-        double v = positive(source.finiteDouble());
+        const double v = std::fabs(source.finiteDouble());
         if (v == 0)
             continue;
         const std::string plain = sign(source) + near_midpoint(v, source);
