@@ -43,5 +43,15 @@ if $for_tests && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build "$build"
+# Running needs only the programs, so a first build for running leaves the
+# tests (and their packages) out; the test set-up turns them on for good.
+options=()
+targets=()
+if $for_tests; then
+    options+=(-DBUILD_TESTING=ON)
+else
+    [ -f "$build/CMakeCache.txt" ] || options+=(-DBUILD_TESTING=OFF)
+    targets=(--target peakcalc dbmconv)
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${options[@]}" >/dev/null
+cmake --build "$build" "${targets[@]}"
