@@ -12,6 +12,12 @@ render() { # source width height output
     rsvg-convert --format png --width "$2" --height "$3" "$1" --output "$4"
 }
 
+# A vendor detail from vendor.cmake, XML-escaped for a drawing's text.
+vendor() {
+    sed -n "s/^set($1[[:space:]]*\"\(.*\)\")/\1/p" ../vendor.cmake \
+        | sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g'
+}
+
 # peakcalc: the window icon (one 32 x 32 image, 32 bits per pixel) and the
 # logo picture drawn above the power fields.
 if [ -f logo.svg ]; then
@@ -23,7 +29,21 @@ fi
 # dbmconv: the window icon and the meter's front panel. The panel is PNG data
 # kept under the name bakgrd.jpg; the image loader goes by the content.
 [ -f logo.svg ] && render logo.svg 256 256 ../dbmconv/img/logo.png
-[ -f meter-panel.svg ] && render meter-panel.svg 320 520 ../dbmconv/img/bakgrd.jpg
+if [ -f meter-panel.svg ]; then
+    phone=$(vendor VENDOR_PHONE)
+    web=$(vendor VENDOR_WEB)
+    sed "s|@VENDOR_PHONE@|$phone|; s|@VENDOR_WEB@|$web|" meter-panel.svg >"$tmp/meter-panel.svg"
+    render "$tmp/meter-panel.svg" 320 520 ../dbmconv/img/bakgrd.jpg
+fi
+
+# The icon Windows builds embed in both programs, at the sizes Explorer uses.
+if [ -f logo.svg ]; then
+    for size in 16 32 48 256; do
+        render logo.svg "$size" "$size" "$tmp/app-$size.png"
+    done
+    mkdir -p ../assets/windows
+    icotool --create --output ../assets/windows/app.ico "$tmp"/app-{16,32,48,256}.png
+fi
 
 # Desktop icons of both programs, at the sizes desktops look for; the
 # install step files them under each program's name in the hicolor theme.
