@@ -9,7 +9,8 @@
 
 namespace {
 
-struct MeterWindow {
+struct MeterWindow
+{
     Widget window;
     QLineEdit *field(const char *name) { return window.findChild<QLineEdit *>(name); }
     QPushButton *key(const char *name) { return window.findChild<QPushButton *>(name); }

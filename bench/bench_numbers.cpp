@@ -129,8 +129,14 @@ void format_over(benchmark::State &state, const std::vector<double> &values, For
     state.SetItemsProcessed(int64_t(state.iterations() * values.size()));
 }
 
-void BM_to_chars_full_range(benchmark::State &state) { to_chars_over(state, doubles()); }
-void BM_to_chars_field_values(benchmark::State &state) { to_chars_over(state, field_values()); }
+void BM_to_chars_full_range(benchmark::State &state)
+{
+    to_chars_over(state, doubles());
+}
+void BM_to_chars_field_values(benchmark::State &state)
+{
+    to_chars_over(state, field_values());
+}
 
 // Text into a buffer, as std::to_chars writes it: the like-for-like figure.
 void BM_write_shortest_text_field_values(benchmark::State &state)

@@ -9,7 +9,8 @@
 
 namespace {
 
-struct PeakWindow {
+struct PeakWindow
+{
     Widget window;
     QLineEdit *field(const char *name) { return window.findChild<QLineEdit *>(name); }
     QPushButton *button() { return window.findChild<QPushButton *>("pushButton"); }

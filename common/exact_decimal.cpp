@@ -12,7 +12,8 @@ namespace {
 
 // A non-negative integer in base 10^9, least significant limb first: the
 // base makes the decimal digits fall out of the limbs directly.
-class DecimalBigInt {
+class DecimalBigInt
+{
 public:
     explicit DecimalBigInt(uint64_t value)
     {
@@ -61,7 +62,8 @@ private:
 };
 
 // The exact value of a finite non-negative double as digits * 10^exponent.
-struct ExactValue {
+struct ExactValue
+{
     std::string digits;
     int exponent = 0;
 };
@@ -104,7 +106,7 @@ __extension__ using u128 = unsigned __int128;
 constexpr int NarrowPlaces = 22;
 
 constexpr auto powers_of_ten = [] {
-    std::array<u128, NarrowPlaces + 1> powers{};
+    std::array<u128, NarrowPlaces + 1> powers {};
     u128 power = 1;
     for (auto &p : powers) {
         p = power;
@@ -128,7 +130,8 @@ std::optional<u128> round_exact_narrow(double magnitude, int places, Tie tie)
         shift = biasedExponent - 1075;
     }
 
-    const u128 scaled = u128(mantissa) * powers_of_ten[size_t(places)]; // below 2^53 * 10^22 < 2^127
+    const u128 scaled
+        = u128(mantissa) * powers_of_ten[size_t(places)]; // below 2^53 * 10^22 < 2^127
     if (shift >= 0) {
         if (shift >= 127 || (scaled >> (127 - shift)) != 0)
             return std::nullopt;
@@ -202,9 +205,8 @@ Decimal round_exact(double v, int places, Tie tie)
     }
 
     const size_t firstNonZero = result.coefficient.find_first_not_of('0');
-    result.coefficient.erase(0, firstNonZero == std::string::npos
-                                    ? result.coefficient.size() - 1
-                                    : firstNonZero);
+    result.coefficient.erase(
+        0, firstNonZero == std::string::npos ? result.coefficient.size() - 1 : firstNonZero);
     return result;
 }
 
@@ -218,8 +220,8 @@ std::optional<uint64_t> round_exact_coefficient(double v, int places, Tie tie)
 #else
     const Decimal d = round_exact(v, places, tie);
     uint64_t coefficient = 0;
-    const auto [end, error] = std::from_chars(d.coefficient.data(),
-                                              d.coefficient.data() + d.coefficient.size(), coefficient);
+    const auto [end, error] = std::from_chars(
+        d.coefficient.data(), d.coefficient.data() + d.coefficient.size(), coefficient);
     if (error != std::errc())
         return std::nullopt;
     return coefficient;

@@ -10,7 +10,8 @@ enum class Tie { ToEven, AwayFromZero };
 
 // A signed decimal: (negative ? -1 : 1) * coefficient * 10^-places.
 // The sign is kept even when the coefficient is zero.
-struct Decimal {
+struct Decimal
+{
     bool negative = false;
     std::string coefficient; // decimal digits, no leading zeros ("0" for zero)
     int places = 0;

@@ -19,9 +19,20 @@ namespace {
 bool is_unicode_space(char32_t c)
 {
     switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-    case 0x85: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
         return true;
     default:
         return c >= 0x2000 && c <= 0x200A;
@@ -46,7 +57,8 @@ char fold(char32_t c)
 
 // The significant digits of a number and where the point sits:
 // value = 0.digits * 10^exponent.
-struct Significand {
+struct Significand
+{
     // Halfway points between doubles have at most 767 significant digits, so
     // beyond 800 only whether any further digit is non-zero can matter.
     static constexpr size_t KeptDigits = 800;
@@ -139,7 +151,7 @@ double nearest_double(const Significand &s)
 // these alone, what std::from_chars reads whole is exactly that form, once a
 // leading plus sign (which it does not take) is dealt with.
 constexpr auto plain_decimal_chars = [] {
-    std::array<bool, 128> table{};
+    std::array<bool, 128> table {};
     for (char c : std::string_view("0123456789.eE+-"))
         table[size_t(c)] = true;
     return table;
@@ -192,8 +204,8 @@ std::optional<double> parse_ascii(std::string_view text)
         return std::numeric_limits<double>::quiet_NaN();
 
     Significand significand;
-    const int64_t integerDigits =
-        read_digit_run(text, pos, [&](char d) { significand.add(d, true); });
+    const int64_t integerDigits
+        = read_digit_run(text, pos, [&](char d) { significand.add(d, true); });
     if (integerDigits < 0)
         return NotANumber;
     int64_t fractionDigits = 0;

@@ -27,7 +27,8 @@ int write_shortest_text(double v, char *out)
     // Shortest digits that read back as v, nearest among equals: "-d.ddde+XX".
     char scientific[32];
     const char *end = std::to_chars(scientific, scientific + sizeof scientific, v,
-                                    std::chars_format::scientific).ptr;
+                                    std::chars_format::scientific)
+                          .ptr;
     const char *p = scientific;
     char *o = out;
     if (*p == '-')

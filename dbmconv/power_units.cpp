@@ -8,14 +8,14 @@ namespace {
 // The widest coefficient the meter's fields are meant to show.
 constexpr std::size_t maxDigits = 28;
 constexpr int fieldDecimals = 3;
-}
+} // namespace
 
 std::optional<Retained> retain_decimals(double num, int d)
 {
     if (std::isinf(num))
         return std::nullopt;
     if (std::isnan(num))
-        return Retained{true, {}};
+        return Retained {true, {}};
     Retained r;
     r.decimal = numbers::round_exact(num, d > 0 ? d : 0, numbers::Tie::AwayFromZero);
     if (r.decimal.coefficient.size() > maxDigits)

@@ -9,7 +9,8 @@
 namespace power {
 
 // A value rounded to a fixed number of decimals, or NaN.
-struct Retained {
+struct Retained
+{
     bool isNan = false;
     numbers::Decimal decimal; // meaningful only when !isNan
 };

@@ -41,8 +41,7 @@ void name_controls_for_screen_readers(Ui::widget &form)
 }
 } // namespace
 
-Widget::Widget(QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::widget>())
+Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::widget>())
 {
     ui->setupUi(this);
     name_controls_for_screen_readers(*ui);
@@ -137,7 +136,7 @@ void Widget::show_logo()
 {
     const auto v = [](const char16_t *detail) { return QString::fromUtf16(detail); };
     // Plain text: the blank lines between the paragraphs show as they are.
-    const QStringList paragraphs{
+    const QStringList paragraphs {
         u"地 址："_s + v(vendor::address),
         u"电 话："_s + v(vendor::phone) + u' ' + v(vendor::mobile),
         u"传 真："_s + v(vendor::fax) + u" 邮 编："_s + v(vendor::postcode),

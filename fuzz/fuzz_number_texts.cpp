@@ -27,7 +27,8 @@ void shortest(double v)
     const std::string fault = exactref::shortest_text_fault(v, text.toStdString());
     if (!fault.empty())
         judge::mismatch(QStringLiteral("shortest_text(%1) = \"%2\", reference \"%3\": %4")
-                            .arg(bits_text(v), text, QString::fromStdString(exactref::shortest_text(v)),
+                            .arg(bits_text(v), text,
+                                 QString::fromStdString(exactref::shortest_text(v)),
                                  QString::fromStdString(fault)));
 }
 
@@ -36,7 +37,7 @@ void four_decimals(double v)
     const double expected = exactref::round4(v);
     const double actual = numbers::round4(v);
     const bool same = std::memcmp(&expected, &actual, sizeof actual) == 0
-                      || (std::isnan(expected) && std::isnan(actual));
+        || (std::isnan(expected) && std::isnan(actual));
     const QString text = numbers::format_round4(v);
     const std::string fault = exactref::shortest_text_fault(expected, text.toStdString());
     if (!same || !fault.empty())
@@ -70,8 +71,8 @@ void retaining(double v, int d)
     const std::optional<exactref::Retained> expected = exactref::retain(v, d);
     const QString actualText = actual ? power::result_text(*actual) : QStringLiteral("fails");
     const QString expectedText = !expected ? QStringLiteral("fails")
-                                 : expected->isNan ? QStringLiteral("NaN")
-                                                   : QString::fromStdString(exactref::fixed_text(expected->value));
+        : expected->isNan                  ? QStringLiteral("NaN")
+                          : QString::fromStdString(exactref::fixed_text(expected->value));
     if (actualText != expectedText)
         judge::mismatch(QStringLiteral("retain_decimals(%1, %2) = \"%3\", reference \"%4\"")
                             .arg(bits_text(v))

@@ -21,8 +21,8 @@ inline QString escaped(QStringView text)
     QString out;
     for (const QChar c : text)
         out += c.unicode() >= 0x20 && c.unicode() < 0x7f
-                   ? QString(c)
-                   : QStringLiteral("\\u{%1}").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            ? QString(c)
+            : QStringLiteral("\\u{%1}").arg(c.unicode(), 4, 16, QLatin1Char('0'));
     return out;
 }
 

@@ -24,10 +24,9 @@ inline void reading(QStringView text)
         return; // the callers never ask about an empty field
     const std::optional<double> oracle = grammar::read(text);
     const std::optional<double> reader = numbers::text_to_number(text);
-    const bool same = !oracle || !reader
-                          ? !oracle && !reader
-                          : (std::isnan(*oracle) && std::isnan(*reader))
-                                || std::memcmp(&*oracle, &*reader, sizeof(double)) == 0;
+    const bool same = !oracle || !reader ? !oracle && !reader
+                                         : (std::isnan(*oracle) && std::isnan(*reader))
+            || std::memcmp(&*oracle, &*reader, sizeof(double)) == 0;
     if (!same)
         mismatch(QStringLiteral("input \"%1\": grammar says %2, text_to_number %3")
                      .arg(escaped(text), answer(oracle), answer(reader)));

@@ -7,7 +7,8 @@ namespace peakcalc {
 // One pulsed light source in the units its form shows: average power in mW,
 // peak power in W, pulse width in ns and repetition frequency in kHz.
 // Exactly one of the two powers is left out; that one gets computed.
-struct PulsePowers {
+struct PulsePowers
+{
     std::optional<double> avg_power;
     std::optional<double> peak_power;
     double pluse_width = 0.0;

@@ -46,8 +46,7 @@ void name_fields_for_screen_readers(Ui::Form &form)
 
 } // namespace
 
-Widget::Widget(QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::Form>())
+Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Form>())
 {
     ui->setupUi(this);
     name_fields_for_screen_readers(*ui);
@@ -79,10 +78,13 @@ void Widget::convert_clicked()
         const std::optional<double> avg_power = read_field(ui->avg_power);
         if (!avg_power)
             return;
-        const std::optional<double> peak = peakcalc::convert_function(
-            {.avg_power = avg_power, .peak_power = std::nullopt, .pluse_width = *pluse_width, .repet_freq = *repet_freq});
+        const std::optional<double> peak = peakcalc::convert_function({.avg_power = avg_power,
+                                                                       .peak_power = std::nullopt,
+                                                                       .pluse_width = *pluse_width,
+                                                                       .repet_freq = *repet_freq});
         if (!peak) {
-            trace::diagnostic(u"peak_power: pulse width x repetition frequency is zero, press ignored");
+            trace::diagnostic(
+                u"peak_power: pulse width x repetition frequency is zero, press ignored");
             return;
         }
         trace::line(numbers::shortest_text(*peak) + QStringLiteral(" peak_power_num"));
@@ -94,8 +96,10 @@ void Widget::convert_clicked()
         const std::optional<double> peak_power = read_field(ui->peak_power);
         if (!peak_power)
             return;
-        const std::optional<double> avg = peakcalc::convert_function(
-            {.avg_power = std::nullopt, .peak_power = peak_power, .pluse_width = *pluse_width, .repet_freq = *repet_freq});
+        const std::optional<double> avg = peakcalc::convert_function({.avg_power = std::nullopt,
+                                                                      .peak_power = peak_power,
+                                                                      .pluse_width = *pluse_width,
+                                                                      .repet_freq = *repet_freq});
         if (!avg)
             return; // not reached: the average has no divisor
         trace::line(numbers::shortest_text(*avg) + QStringLiteral(" avg_power_num"));

@@ -13,7 +13,8 @@ namespace {
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
 // Exactly half the smallest subnormal: ties to even gives zero.
-const char HalfSmallestSubnormal[] = "2.4703282292062327208828439643411068618252990130716238221279284125033775363510437593264991818081799618989828234772285886546332835517796989819938739800539093906315035659515570226392290858392449105184435931802849936536152500319370457678249219365623669863658480757001585769269903706311928279558551332927834338409351978015531246597263579574622766465272827220056374006485499977096599470454020828166226237857393450736339007967761930577506740176324673600968951340535537458516661134223766678604162159680461914467291840300530057530849048765391711386591646239524912623653881879636239373280423891018672348497668235089863388587925628302755995657524455507255189313690836254779186948667994968324049705821028513185451396213837722826145437693412532098591327667236328125E-324";
+const char HalfSmallestSubnormal[]
+    = "2.4703282292062327208828439643411068618252990130716238221279284125033775363510437593264991818081799618989828234772285886546332835517796989819938739800539093906315035659515570226392290858392449105184435931802849936536152500319370457678249219365623669863658480757001585769269903706311928279558551332927834338409351978015531246597263579574622766465272827220056374006485499977096599470454020828166226237857393450736339007967761930577506740176324673600968951340535537458516661134223766678604162159680461914467291840300530057530849048765391711386591646239524912623653881879636239373280423891018672348497668235089863388587925628302755995657524455507255189313690836254779186948667994968324049705821028513185451396213837722826145437693412532098591327667236328125E-324";
 
 QString from_ucs4(std::initializer_list<char32_t> codePoints)
 {
@@ -71,7 +72,8 @@ void TestNumberEntry::reads_numbers_data()
     QTest::newRow("arabic-indic digits") << QStringLiteral("\u0661\u0662.\u0665") << 12.5;
     QTest::newRow("devanagari digits with exponent") << QStringLiteral("\u0969e\u0968") << 300.0;
     QTest::newRow("digits mixed across scripts") << QStringLiteral("1\uff10\u0660") << 100.0;
-    QTest::newRow("mathematical digits beyond the BMP") << from_ucs4({0x1D7D9, U'.', 0x1D7DD}) << 1.5;
+    QTest::newRow("mathematical digits beyond the BMP")
+        << from_ucs4({0x1D7D9, U'.', 0x1D7DD}) << 1.5;
     QTest::newRow("brahmi digits beyond the BMP") << from_ucs4({0x11067, 0x11066}) << 10.0;
 
     // Correct rounding where it is hard.
@@ -87,14 +89,17 @@ void TestNumberEntry::reads_numbers_data()
         << "0.1000000000000000124900090270330110797658562660217285156251" << 0x1.999999999999bp-4;
     QTest::newRow("one digit below that tie")
         << "0.100000000000000012490009027033011079765856266021728515624" << 0x1.999999999999ap-4;
-    QTest::newRow("largest subnormal boundary") << "2.2250738585072011e-308" << 0x0.fffffffffffffp-1022;
+    QTest::newRow("largest subnormal boundary")
+        << "2.2250738585072011e-308" << 0x0.fffffffffffffp-1022;
     QTest::newRow("smallest normal") << "2.2250738585072012e-308" << 0x1p-1022;
     QTest::newRow("smallest subnormal") << "4.9406564584124654e-324" << 0x1p-1074;
     QTest::newRow("rounds up to smallest subnormal") << "3e-324" << 0x1p-1074;
     QTest::newRow("just above half the smallest subnormal")
-        << QString::fromLatin1(HalfSmallestSubnormal).replace(u'E', QStringLiteral("1E")) << 0x1p-1074;
+        << QString::fromLatin1(HalfSmallestSubnormal).replace(u'E', QStringLiteral("1E"))
+        << 0x1p-1074;
     QTest::newRow("subnormal exact") << "1.5e-323" << 0x3p-1074;
-    QTest::newRow("largest finite") << "1.7976931348623157e308" << std::numeric_limits<double>::max();
+    QTest::newRow("largest finite")
+        << "1.7976931348623157e308" << std::numeric_limits<double>::max();
     QTest::newRow("just below the overflow tie")
         << "1.7976931348623158079372897140530341507993e308" << std::numeric_limits<double>::max();
     QTest::newRow("overflow tie goes to infinity")
@@ -105,17 +110,14 @@ void TestNumberEntry::reads_numbers_data()
     QTest::newRow("huge exponent") << "1e99999999999999999999999999" << Inf;
 
     // Long texts whose zeros bring the value back into range.
-    QTest::newRow("long zero run before the digit")
-        << "0." + QString(400, u'0') + "1e401" << 1.0;
-    QTest::newRow("long zero run after the digit")
-        << "1" + QString(500, u'0') + "e-500" << 1.0;
+    QTest::newRow("long zero run before the digit") << "0." + QString(400, u'0') + "1e401" << 1.0;
+    QTest::newRow("long zero run after the digit") << "1" + QString(500, u'0') + "e-500" << 1.0;
     QTest::newRow("hundreds of digits")
         << "3.14159265358979323846264338327950288419716939937510582097494459230781640628620899862803482534211706798214808651328230664709384460955058223172535940812848111745028410270193852110555964462294895493038196"
         << 3.141592653589793;
     QTest::newRow("thousands of significant digits")
         << "1." + QString(3000, u'3') << 1.3333333333333333;
-    QTest::newRow("exponent offsets a long integer")
-        << "1" + QString(1000, u'0') + "e-1000" << 1.0;
+    QTest::newRow("exponent offsets a long integer") << "1" + QString(1000, u'0') + "e-1000" << 1.0;
 }
 
 void TestNumberEntry::reads_numbers()

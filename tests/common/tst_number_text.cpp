@@ -24,9 +24,11 @@ void TestNumberText::shortest_notation_data()
     QTest::newRow("whole number keeps a fraction digit") << 25.0 << "25.0";
     QTest::newRow("plain fraction") << 0.021 << "0.021";
     QTest::newRow("sixteen digits") << 47.61904761904762 << "47.61904761904762";
-    QTest::newRow("seventeen digits with exponent") << 1.2345678901234568e17 << "1.2345678901234568e+17";
+    QTest::newRow("seventeen digits with exponent")
+        << 1.2345678901234568e17 << "1.2345678901234568e+17";
     QTest::newRow("exponent form, one digit") << 1e23 << "1e+23";
-    QTest::newRow("small with two-digit exponent") << 5.000000000000001e-09 << "5.000000000000001e-09";
+    QTest::newRow("small with two-digit exponent")
+        << 5.000000000000001e-09 << "5.000000000000001e-09";
     QTest::newRow("1e-05 switches to exponent") << 1e-5 << "1e-05";
     QTest::newRow("1e-04 stays positional") << 1e-4 << "0.0001";
     QTest::newRow("just below 1e-04") << 9.999999999999999e-05 << "9.999999999999999e-05";
@@ -42,7 +44,8 @@ void TestNumberText::shortest_notation_data()
     QTest::newRow("negative zero") << -0.0 << "-0.0";
     QTest::newRow("smallest subnormal, nearest of the shortest") << 0x1p-1074 << "5e-324";
     QTest::newRow("smallest normal") << 0x1p-1022 << "2.2250738585072014e-308";
-    QTest::newRow("largest finite") << std::numeric_limits<double>::max() << "1.7976931348623157e+308";
+    QTest::newRow("largest finite")
+        << std::numeric_limits<double>::max() << "1.7976931348623157e+308";
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "inf";
     QTest::newRow("negative infinity") << -std::numeric_limits<double>::infinity() << "-inf";
     QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << "nan";
@@ -82,7 +85,8 @@ void TestNumberText::round4_then_shortest_data()
     QTest::newRow("halves are exact near 2^52") << 4503599627370495.5 << "4503599627370495.5";
     QTest::newRow("1e16 keeps its exponent") << 1e16 << "1e+16";
     QTest::newRow("1e23") << 1e23 << "1e+23";
-    QTest::newRow("largest finite") << std::numeric_limits<double>::max() << "1.7976931348623157e+308";
+    QTest::newRow("largest finite")
+        << std::numeric_limits<double>::max() << "1.7976931348623157e+308";
     QTest::newRow("zero") << 0.0 << "0.0";
     QTest::newRow("negative zero") << -0.0 << "-0.0";
     QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << "nan";

@@ -1,5 +1,5 @@
-#include "widget.h"
 #include "ui_form_new.h"
+#include "widget.h"
 
 #include "modal_box.h"
 #include "output_capture.h"
@@ -92,8 +92,8 @@ void checkDrawnUnder(const QImage &img, const QRect &rect, double minFill, const
 {
     const QList<QRgb> ring = ringAround(img, rect, 5);
     const QRgb casing = medianColour(ring);
-    const auto casingLike = std::count_if(ring.begin(), ring.end(),
-                                          [&](QRgb c) { return distance(c, casing) < 45; });
+    const auto casingLike
+        = std::count_if(ring.begin(), ring.end(), [&](QRgb c) { return distance(c, casing) < 45; });
     QVERIFY2(casingLike >= ring.size() * 8 / 10,
              qPrintable(u"%1: the panel around it is not plain casing"_s.arg(what)));
     const QRect inside = rect.adjusted(3, 3, -3, -3);
@@ -102,8 +102,7 @@ void checkDrawnUnder(const QImage &img, const QRect &rect, double minFill, const
         for (int x = inside.left(); x <= inside.right(); ++x)
             differing += distance(img.pixel(x, y), casing) > 60;
     const double fill = double(differing) / (inside.width() * inside.height());
-    QVERIFY2(fill >= minFill,
-             qPrintable(u"%1: only %2 of it is drawn"_s.arg(what).arg(fill)));
+    QVERIFY2(fill >= minFill, qPrintable(u"%1: only %2 of it is drawn"_s.arg(what).arg(fill)));
 }
 
 // Where the window shows the picture: the group's frame may shift it by a
@@ -111,14 +110,14 @@ void checkDrawnUnder(const QImage &img, const QRect &rect, double minFill, const
 // one shift only if it is drawn unscaled.
 std::optional<QPoint> pictureShift(const QImage &shown, const QImage &img)
 {
-    const QList<QPoint> probes{lambdaKey.center(), QPoint(50, 300), QPoint(165, 494),
-                               QPoint(160, 30), QPoint(265, 440)};
+    const QList<QPoint> probes {lambdaKey.center(), QPoint(50, 300), QPoint(165, 494),
+                                QPoint(160, 30), QPoint(265, 440)};
     for (int dy = 0; dy <= 2; ++dy)
         for (int dx = 0; dx <= 2; ++dx) {
             const QPoint shift(dx, dy);
             if (std::all_of(probes.begin(), probes.end(), [&](QPoint p) {
                     return qAlpha(img.pixel(p)) == 255
-                           && distance(shown.pixel(p + shift), img.pixel(p)) <= 12;
+                        && distance(shown.pixel(p + shift), img.pixel(p)) <= 12;
                 }))
                 return shift;
         }
@@ -166,8 +165,7 @@ private Q_SLOTS:
     void clockRunsWhileBoxIsOpen();
 
 private:
-    template<typename T>
-    T *child(const char *name) const
+    template<typename T> T *child(const char *name) const
     {
         auto *w = window->findChild<T *>(QLatin1StringView(name));
         if (!w)
@@ -207,15 +205,14 @@ void TestMeterWindow::formChildren_data()
                              << QRect(80, 290, 41, 41) << keySheet;
     QTest::newRow("mwtodbm") << u"mwtodbm"_s << u"QPushButton"_s << u"widget"_s
                              << QRect(140, 290, 41, 41) << keySheet;
-    QTest::newRow("zero") << u"zero"_s << u"QPushButton"_s << u"widget"_s
-                          << QRect(210, 290, 41, 41) << keySheet;
+    QTest::newRow("zero") << u"zero"_s << u"QPushButton"_s << u"widget"_s << QRect(210, 290, 41, 41)
+                          << keySheet;
     QTest::newRow("groupBox") << u"groupBox"_s << u"QGroupBox"_s << u"widget"_s
                               << QRect(80, 220, 171, 51) << groupSheet;
-    QTest::newRow("time inside groupBox") << u"time"_s << u"QLabel"_s << u"groupBox"_s
-                                          << QRect(10, 20, 131, 21)
-                                          << u"font: 20pt \"Microsoft YaHei UI\";"_s;
-    QTest::newRow("bgpad") << u"bgpad"_s << u"QGroupBox"_s << u"widget"_s
-                           << QRect(0, 0, 401, 551)
+    QTest::newRow("time inside groupBox")
+        << u"time"_s << u"QLabel"_s << u"groupBox"_s << QRect(10, 20, 131, 21)
+        << u"font: 20pt \"Microsoft YaHei UI\";"_s;
+    QTest::newRow("bgpad") << u"bgpad"_s << u"QGroupBox"_s << u"widget"_s << QRect(0, 0, 401, 551)
                            << u"background-image: url(:/img/bakgrd.jpg);"_s;
     QTest::newRow("pushButton") << u"pushButton"_s << u"QPushButton"_s << u"widget"_s
                                 << QRect(80, 90, 31, 21) << keySheet;
@@ -247,7 +244,7 @@ void TestMeterWindow::formSettings()
     QVERIFY(window->styleSheet().isEmpty());
     const QImage logo(u":/img/logo.png"_s);
     QVERIFY(!logo.isNull());
-    QCOMPARE(window->windowIcon().availableSizes(), QList<QSize>{logo.size()});
+    QCOMPARE(window->windowIcon().availableSizes(), QList<QSize> {logo.size()});
 
     // Texts: the fields and keys start empty, the clock group has its title.
     QCOMPARE(child<QLineEdit>("dbmDisplay")->text(), QString());
@@ -271,8 +268,8 @@ void TestMeterWindow::formSettings()
     for (QObject *o : window->children())
         if (o->isWidgetType())
             stacked << o->objectName();
-    const QStringList stacking{u"bgpad"_s, u"dbmDisplay"_s, u"mwDisplay"_s, u"dbmtomw"_s,
-                               u"mwtodbm"_s, u"zero"_s, u"groupBox"_s, u"pushButton"_s};
+    const QStringList stacking {u"bgpad"_s,   u"dbmDisplay"_s, u"mwDisplay"_s, u"dbmtomw"_s,
+                                u"mwtodbm"_s, u"zero"_s,       u"groupBox"_s,  u"pushButton"_s};
     QCOMPARE(stacked, stacking);
     for (const QString &name : stacking.mid(1)) {
         auto *w = window->findChild<QWidget *>(name);
@@ -283,9 +280,9 @@ void TestMeterWindow::formSettings()
     QStringList created;
     for (QWidget *w = window->nextInFocusChain(); w != window.get(); w = w->nextInFocusChain())
         created << w->objectName();
-    QCOMPARE(created, (QStringList{u"dbmDisplay"_s, u"mwDisplay"_s, u"dbmtomw"_s, u"mwtodbm"_s,
-                                   u"zero"_s, u"groupBox"_s, u"time"_s, u"bgpad"_s,
-                                   u"pushButton"_s}));
+    QCOMPARE(created,
+             (QStringList {u"dbmDisplay"_s, u"mwDisplay"_s, u"dbmtomw"_s, u"mwtodbm"_s, u"zero"_s,
+                           u"groupBox"_s, u"time"_s, u"bgpad"_s, u"pushButton"_s}));
 }
 
 // Records which texts the form asks the translation hook for.
@@ -312,7 +309,7 @@ void TestMeterWindow::formTextsGoThroughTranslation()
     QCoreApplication::removeTranslator(&translator);
 
     QCOMPARE(translator.asked,
-             (QStringList{u"widget/光功率转换器"_s, u"widget/时钟"_s, u"widget/time"_s}));
+             (QStringList {u"widget/光功率转换器"_s, u"widget/时钟"_s, u"widget/time"_s}));
     QCOMPARE(form.time->text(), u"time"_s);
     QCOMPARE(host.windowTitle(), u"光功率转换器"_s);
 }
@@ -328,8 +325,7 @@ void TestMeterWindow::pictureIsPngWithAlpha()
 
 void TestMeterWindow::pictureLiesUnderControls()
 {
-    const QImage img =
-        QImage(u":/img/bakgrd.jpg"_s).convertToFormat(QImage::Format_ARGB32);
+    const QImage img = QImage(u":/img/bakgrd.jpg"_s).convertToFormat(QImage::Format_ARGB32);
 
     // Each field sits wholly on a white display box with its unit printed
     // to the right.
@@ -363,8 +359,7 @@ void TestMeterWindow::pictureLiesUnderControls()
 
 void TestMeterWindow::pictureDrawnAtNaturalSizeAndRepeats()
 {
-    const QImage img =
-        QImage(u":/img/bakgrd.jpg"_s).convertToFormat(QImage::Format_ARGB32);
+    const QImage img = QImage(u":/img/bakgrd.jpg"_s).convertToFormat(QImage::Format_ARGB32);
     window->resize(600, 700);
     QCOMPARE(window->size(), QSize(400, 550));
     const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -378,8 +373,7 @@ void TestMeterWindow::pictureDrawnAtNaturalSizeAndRepeats()
 
 void TestMeterWindow::buttonsLetThePictureShowThrough()
 {
-    const QImage img =
-        QImage(u":/img/bakgrd.jpg"_s).convertToFormat(QImage::Format_ARGB32);
+    const QImage img = QImage(u":/img/bakgrd.jpg"_s).convertToFormat(QImage::Format_ARGB32);
     const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const std::optional<QPoint> shift = pictureShift(shown, img);
     QVERIFY(shift);
@@ -398,18 +392,18 @@ void TestMeterWindow::convertKeys_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected"); // text of the other field, or null
-    QTest::addColumn<QString>("warning");  // text of the warning box, or null
+    QTest::addColumn<QString>("warning"); // text of the warning box, or null
 
     const QString tooLarge = u"dBm数值过大，无法显示"_s;
     const QString failed = u"转换失败"_s;
-    auto dbm = [](const char *name, const char *typed, const QString &out,
-                  const QString &warn = {}) {
-        QTest::newRow(name) << u"dbmtomw"_s << QString::fromUtf8(typed) << out << warn;
-    };
-    auto mw = [](const char *name, const char *typed, const QString &out,
-                 const QString &warn = {}) {
-        QTest::newRow(name) << u"mwtodbm"_s << QString::fromUtf8(typed) << out << warn;
-    };
+    auto dbm
+        = [](const char *name, const char *typed, const QString &out, const QString &warn = {}) {
+              QTest::newRow(name) << u"dbmtomw"_s << QString::fromUtf8(typed) << out << warn;
+          };
+    auto mw
+        = [](const char *name, const char *typed, const QString &out, const QString &warn = {}) {
+              QTest::newRow(name) << u"mwtodbm"_s << QString::fromUtf8(typed) << out << warn;
+          };
 
     dbm("0 dBm", "0", u"1.000"_s);
     dbm("3 dBm", "3", u"1.995"_s);
@@ -510,8 +504,7 @@ void TestMeterWindow::traceLines()
     if (diagnosticNames.isNull()) {
         QVERIFY2(!err.contains(u"Display"_s), qPrintable(err));
     } else {
-        const QStringList lines = err.split(u'\n', Qt::SkipEmptyParts)
-                                      .filter(diagnosticNames);
+        const QStringList lines = err.split(u'\n', Qt::SkipEmptyParts).filter(diagnosticNames);
         QCOMPARE(lines.size(), 1);
     }
 }
@@ -544,8 +537,8 @@ void TestMeterWindow::bottomRowKeysDoNothing()
     mw->setText(u"2"_s);
     OutputCapture out(stdout);
     for (const QRect &key : {holdKey, dbKey, lambdaKey}) {
-        const auto box =
-            testsupport::run_and_close_box([&] { clickAt(window.get(), key.center()); });
+        const auto box
+            = testsupport::run_and_close_box([&] { clickAt(window.get(), key.center()); });
         QVERIFY(!box);
     }
     QCOMPARE(out.finish(), QString());
@@ -555,17 +548,14 @@ void TestMeterWindow::bottomRowKeysDoNothing()
 
 void TestMeterWindow::logoOpensAboutBox()
 {
-    const auto box = testsupport::run_and_close_box([&] {
-        clickAt(window.get(), child<QPushButton>("pushButton")->geometry().center());
-    });
+    const auto box = testsupport::run_and_close_box(
+        [&] { clickAt(window.get(), child<QPushButton>("pushButton")->geometry().center()); });
     QVERIFY(box);
     QCOMPARE(box->title, u"关于Ornavik"_s);
     const auto v = [](const char16_t *detail) { return QString::fromUtf16(detail); };
-    const QString expected =
-        u"地 址："_s + v(vendor::address)
-        + u"\n\n电 话："_s + v(vendor::phone) + u" "_s + v(vendor::mobile)
-        + u"\n\n传 真："_s + v(vendor::fax) + u" 邮 编："_s + v(vendor::postcode)
-        + u"\n\nE-mail："_s + v(vendor::email) + u","_s + v(vendor::email_2)
+    const QString expected = u"地 址："_s + v(vendor::address) + u"\n\n电 话："_s + v(vendor::phone)
+        + u" "_s + v(vendor::mobile) + u"\n\n传 真："_s + v(vendor::fax) + u" 邮 编："_s
+        + v(vendor::postcode) + u"\n\nE-mail："_s + v(vendor::email) + u","_s + v(vendor::email_2)
         + u"\n\n网 站："_s + v(vendor::web) + u"  "_s + v(vendor::web_2);
     QCOMPARE(box->text, expected);
     QCOMPARE(box->parent, window.get());
@@ -616,7 +606,8 @@ void TestMeterWindow::clockTicksOnEachSecond()
         QVERIFY2(nextTurn[i] < 50, qPrintable(QString::number(nextTurn[i])));
         if (i > 0)
             QCOMPARE(secondsBetween(QTime::fromString(texts[i - 1], u"hh:mm:ss"_s),
-                                    QTime::fromString(texts[i], u"hh:mm:ss"_s)), 1);
+                                    QTime::fromString(texts[i], u"hh:mm:ss"_s)),
+                     1);
     }
 }
 
@@ -624,8 +615,8 @@ void TestMeterWindow::clockRunsWhileBoxIsOpen()
 {
     auto *label = child<QLabel>("time");
     const QString before = label->text();
-    const auto box = testsupport::run_and_close_box(
-        [&] { child<QPushButton>("dbmtomw")->click(); }, 2200);
+    const auto box
+        = testsupport::run_and_close_box([&] { child<QPushButton>("dbmtomw")->click(); }, 2200);
     // Nothing ran the event loop since the box closed, so any change came
     // from the clock ticking inside the box's own loop.
     QVERIFY(box);
@@ -667,8 +658,8 @@ void TestMeterWindow::screenReaderNamesEveryControl()
 void TestMeterWindow::tabFollowsTheWayThePanelIsUsed()
 {
     QCOMPARE(testsupport::tab_order(window.get()),
-             (QStringList{u"dbmDisplay"_s, u"mwDisplay"_s, u"dbmtomw"_s, u"mwtodbm"_s, u"zero"_s,
-                          u"pushButton"_s}));
+             (QStringList {u"dbmDisplay"_s, u"mwDisplay"_s, u"dbmtomw"_s, u"mwtodbm"_s, u"zero"_s,
+                           u"pushButton"_s}));
 }
 
 #include "tst_meter_window.moc"

@@ -76,7 +76,8 @@ private:
         if (!box || !box->isVisible())
             return;
         if (seen_.isEmpty()) {
-            seen_ = {{"title", box->windowTitle()}, {"text", box->text()},
+            seen_ = {{"title", box->windowTitle()},
+                     {"text", box->text()},
                      {"buttons", int(box->buttons().size())}};
             open_.start();
         }
@@ -125,7 +126,7 @@ void type_text(QWidget *field, const QString &text)
 QJsonObject run_step(QWidget *window, const QJsonObject &step)
 {
     const QString action = step["do"].toString();
-    QJsonObject result{{"do", action}};
+    QJsonObject result {{"do", action}};
     const auto find = [window](const QString &name) { return window->findChild<QWidget *>(name); };
     QWidget *clockLabel = find(QStringLiteral("time"));
 
@@ -163,7 +164,8 @@ QJsonObject run_step(QWidget *window, const QJsonObject &step)
         waited.start();
         while (waited.elapsed() < step["ms"].toInt()) {
             QTest::qWait(PollMs);
-            if (clockLabel && (clock.isEmpty() || clock.last().toString() != widget_text(clockLabel)))
+            if (clockLabel
+                && (clock.isEmpty() || clock.last().toString() != widget_text(clockLabel)))
                 clock.append(widget_text(clockLabel));
         }
         result.insert("clock", clock);
@@ -178,7 +180,8 @@ QJsonObject run_step(QWidget *window, const QJsonObject &step)
 // "standard output" and receive the trace lines.
 bool write_report(const QByteArray &json)
 {
-    const int fd = ::open(qgetenv("HOSTILE_REPORT").constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(qgetenv("HOSTILE_REPORT").constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 100);
@@ -187,7 +190,7 @@ bool write_report(const QByteArray &json)
         return false;
     QFile report;
     const bool ok = report.open(high, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)
-                    && report.write(json) == json.size();
+        && report.write(json) == json.size();
     return ok;
 }
 
@@ -198,15 +201,16 @@ void run_steps()
     const QJsonArray steps = QJsonDocument::fromJson(stepsFile.readAll()).array();
 
     QWidget *window = nullptr;
-    const bool shown = QTest::qWaitFor([&window] { return (window = program_window()) != nullptr; }, 30'000)
-                       && QTest::qWaitForWindowExposed(window, 5000);
+    const bool shown
+        = QTest::qWaitFor([&window] { return (window = program_window()) != nullptr; }, 30'000)
+        && QTest::qWaitForWindowExposed(window, 5000);
     QJsonArray results;
     if (shown) {
         for (const QJsonValue step : steps)
             results.append(run_step(window, step.toObject()));
     }
-    const QJsonObject report{{"window", shown ? window->metaObject()->className() : ""},
-                             {"steps", results}};
+    const QJsonObject report {{"window", shown ? window->metaObject()->className() : ""},
+                              {"steps", results}};
     write_report(QJsonDocument(report).toJson());
     if (window)
         window->close(); // the last window closing ends the program's loop
@@ -216,7 +220,8 @@ void run_steps()
 
 void start_driver()
 {
-    if (qEnvironmentVariableIsEmpty("HOSTILE_STEPS") || qEnvironmentVariableIsEmpty("HOSTILE_REPORT"))
+    if (qEnvironmentVariableIsEmpty("HOSTILE_STEPS")
+        || qEnvironmentVariableIsEmpty("HOSTILE_REPORT"))
         return;
     // Runs once the program's event loop has started and its window is shown.
     QTimer::singleShot(0, QCoreApplication::instance(), &run_steps);

@@ -23,7 +23,8 @@ namespace {
 
 enum class Output { Captured, ReaderClosed, NotOpen };
 
-struct Run {
+struct Run
+{
     QProcess::ExitStatus status = QProcess::CrashExit;
     int exitCode = -1;
     QJsonArray steps;
@@ -70,7 +71,8 @@ Run run_program(const QString &program, const QJsonArray &steps, const QString &
     Run run;
     QTemporaryDir dir;
     QFile stepsFile(dir.filePath("steps.json"));
-    if (!stepsFile.open(QIODevice::WriteOnly) || stepsFile.write(QJsonDocument(steps).toJson()) < 0) {
+    if (!stepsFile.open(QIODevice::WriteOnly)
+        || stepsFile.write(QJsonDocument(steps).toJson()) < 0) {
         run.failure = "cannot write the steps";
         return run;
     }
@@ -81,7 +83,8 @@ Run run_program(const QString &program, const QJsonArray &steps, const QString &
     env.insert("HOSTILE_STEPS", stepsFile.fileName());
     env.insert("HOSTILE_REPORT", dir.filePath("report.json"));
     const QString preload = env.value("LD_PRELOAD");
-    env.insert("LD_PRELOAD", QStringLiteral(PRESS_DRIVER) + (preload.isEmpty() ? "" : " " + preload));
+    env.insert("LD_PRELOAD",
+               QStringLiteral(PRESS_DRIVER) + (preload.isEmpty() ? "" : " " + preload));
     // In a sanitized build the preloaded driver comes before the sanitizer's
     // runtime; that order is fine here.
     env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
@@ -163,7 +166,8 @@ bool ended_well(const Run &run)
 
 // The program paths and the steps each one takes, with what the fields must
 // show afterwards.
-struct Script {
+struct Script
+{
     QString program;
     QJsonArray steps;
     QStringList expected;
@@ -172,31 +176,45 @@ struct Script {
 Script peakcalc_everyday()
 {
     return {QStringLiteral(PEAKCALC_PATH),
-            {type("pluse_width", "3"), type("repet_freq", "7"), type("avg_power", "1"), click("pushButton"),
-             read("peak_power"), read("pushButton"),
-             click("pushButton"), read("avg_power"), read("peak_power"),
-             type("peak_power", "47.619"), click("pushButton"), read("avg_power"),
-             click("pushButton"),
+            {type("pluse_width", "3"), type("repet_freq", "7"), type("avg_power", "1"),
+             click("pushButton"), read("peak_power"), read("pushButton"), click("pushButton"),
+             read("avg_power"), read("peak_power"), type("peak_power", "47.619"),
+             click("pushButton"), read("avg_power"), click("pushButton"),
              // A decimal comma is no number in any locale: nothing changes.
              type("avg_power", "1,5"), click("pushButton"), read("peak_power"),
-             type("avg_power", "0.3"), type("pluse_width", "0.1"), type("repet_freq", "3"), click("pushButton"),
-             read("peak_power"),
+             type("avg_power", "0.3"), type("pluse_width", "0.1"), type("repet_freq", "3"),
+             click("pushButton"), read("peak_power"),
              // Digits of another script read the same everywhere.
-             click("pushButton"), type("avg_power", QStringLiteral("\u0665")), type("pluse_width", "10"),
-             type("repet_freq", "20"), click("pushButton"), read("peak_power")},
+             click("pushButton"), type("avg_power", QStringLiteral("\u0665")),
+             type("pluse_width", "10"), type("repet_freq", "20"), click("pushButton"),
+             read("peak_power")},
             {"47.619", QStringLiteral("重新输入"), "", "", "1.0", "", "1000.0", "25.0"}};
 }
 
 Script dbmconv_everyday()
 {
     return {QStringLiteral(DBMCONV_PATH),
-            {type("dbmDisplay", "12.34"), click("dbmtomw"), read("mwDisplay"),
-             type("mwDisplay", "2"), click("mwtodbm"), read("dbmDisplay"),
-             type("mwDisplay", "0.5"), click("mwtodbm"), read("dbmDisplay"),
-             type("dbmDisplay", "1,5"), click("dbmtomw"), read("mwDisplay"),
-             type("mwDisplay", "0.999999999"), click("mwtodbm"), read("dbmDisplay"),
-             type("dbmDisplay", QStringLiteral("\u0663")), click("dbmtomw"), read("mwDisplay"),
-             type("dbmDisplay", "nan"), click("dbmtomw"), read("mwDisplay")},
+            {type("dbmDisplay", "12.34"),
+             click("dbmtomw"),
+             read("mwDisplay"),
+             type("mwDisplay", "2"),
+             click("mwtodbm"),
+             read("dbmDisplay"),
+             type("mwDisplay", "0.5"),
+             click("mwtodbm"),
+             read("dbmDisplay"),
+             type("dbmDisplay", "1,5"),
+             click("dbmtomw"),
+             read("mwDisplay"),
+             type("mwDisplay", "0.999999999"),
+             click("mwtodbm"),
+             read("dbmDisplay"),
+             type("dbmDisplay", QStringLiteral("\u0663")),
+             click("dbmtomw"),
+             read("mwDisplay"),
+             type("dbmDisplay", "nan"),
+             click("dbmtomw"),
+             read("mwDisplay")},
             {"17.140", "3.010", "-3.010", "0.5", "-0.000", "1.995", "NaN"}};
 }
 
@@ -288,7 +306,8 @@ void TestHostileEnvironment::same_results_in_every_locale_data()
     for (const bool peakcalc : {true, false}) {
         const char *name = peakcalc ? "peakcalc" : "dbmconv";
         QTest::addRow("%s, decimal comma (de_DE)", name) << peakcalc << "de_DE.UTF-8" << true;
-        QTest::addRow("%s, Arabic-Indic digits (ar_EG)", name) << peakcalc << "ar_EG.UTF-8" << false;
+        QTest::addRow("%s, Arabic-Indic digits (ar_EG)", name)
+            << peakcalc << "ar_EG.UTF-8" << false;
         QTest::addRow("%s, Persian digits (fa_IR)", name) << peakcalc << "fa_IR.UTF-8" << false;
     }
 }
@@ -300,7 +319,8 @@ void TestHostileEnvironment::same_results_in_every_locale()
     QFETCH(bool, needsSystemLocale);
     if (needsSystemLocale && !locale_installed(locale.toLatin1().constData())) {
         if (qEnvironmentVariable("CI") == u"true")
-            QFAIL(qPrintable("the locale " + locale + " is not installed; the set-up must generate it"));
+            QFAIL(qPrintable("the locale " + locale
+                             + " is not installed; the set-up must generate it"));
         QSKIP(qPrintable("the locale " + locale + " is not installed"));
     }
     const Script script = peakcalc ? peakcalc_everyday() : dbmconv_everyday();
@@ -349,7 +369,8 @@ void TestHostileEnvironment::fields_full_to_the_limit_data()
     const QString fiveAmidBlanks = amid_blanks("5", Limit);
     const QString threeThenZeros = in_many_scripts("3." + QString(Limit - 2, u'0'));
     const QString thousandAmidBlanks = amid_blanks(in_many_scripts("1_000"), Limit);
-    const QString cutOffTail = "0." + QString(Limit + 5000, u'0') + "1"; // the 1 falls beyond the limit
+    const QString cutOffTail
+        = "0." + QString(Limit + 5000, u'0') + "1"; // the 1 falls beyond the limit
     const QString digitsWithUnderscores = [&] {
         // 1_0_0..._0e-k, which is exactly 1, padded to the limit with blanks.
         QString t = "1";
@@ -364,27 +385,27 @@ void TestHostileEnvironment::fields_full_to_the_limit_data()
 
     QTest::newRow("peakcalc, average amid blanks of every kind")
         << true
-        << QJsonArray{type("pluse_width", "10"), type("repet_freq", "20"), paste("avg_power", fiveAmidBlanks),
-                      click("pushButton"), read("peak_power")}
-        << QStringList{"25.0"};
+        << QJsonArray {type("pluse_width", "10"), type("repet_freq", "20"),
+                       paste("avg_power", fiveAmidBlanks), click("pushButton"), read("peak_power")}
+        << QStringList {"25.0"};
     QTest::newRow("peakcalc, peak with its last digit cut off by the limit")
         << true
-        << QJsonArray{type("pluse_width", "10"), type("repet_freq", "20"), paste("peak_power", cutOffTail),
-                      click("pushButton"), read("avg_power")}
-        << QStringList{"0.0"};
+        << QJsonArray {type("pluse_width", "10"), type("repet_freq", "20"),
+                       paste("peak_power", cutOffTail), click("pushButton"), read("avg_power")}
+        << QStringList {"0.0"};
     QTest::newRow("peakcalc, width of underscored digits")
         << true
-        << QJsonArray{paste("pluse_width", digitsWithUnderscores), type("repet_freq", "20"),
-                      type("avg_power", "5"), click("pushButton"), read("peak_power")}
-        << QStringList{"250.0"};
+        << QJsonArray {paste("pluse_width", digitsWithUnderscores), type("repet_freq", "20"),
+                       type("avg_power", "5"), click("pushButton"), read("peak_power")}
+        << QStringList {"250.0"};
     QTest::newRow("dbmconv, dBm in digits of many scripts")
         << false
-        << QJsonArray{paste("dbmDisplay", threeThenZeros), click("dbmtomw"), read("mwDisplay")}
-        << QStringList{"1.995"};
+        << QJsonArray {paste("dbmDisplay", threeThenZeros), click("dbmtomw"), read("mwDisplay")}
+        << QStringList {"1.995"};
     QTest::newRow("dbmconv, mW amid blanks")
         << false
-        << QJsonArray{paste("mwDisplay", thousandAmidBlanks), click("mwtodbm"), read("dbmDisplay")}
-        << QStringList{"30.000"};
+        << QJsonArray {paste("mwDisplay", thousandAmidBlanks), click("mwtodbm"), read("dbmDisplay")}
+        << QStringList {"30.000"};
 }
 
 void TestHostileEnvironment::fields_full_to_the_limit()
@@ -405,12 +426,13 @@ void TestHostileEnvironment::boxes_left_open_while_the_clock_runs()
     const int hold = hold_ms();
     // dbmconv: a warning, then the About box, each left open; the clock must
     // keep ticking under both, and the keys work as before afterwards.
-    const Run dbm = run_program(DBMCONV_PATH,
-                                {type("mwDisplay", "2"), click("dbmtomw", hold), read("mwDisplay"),
-                                 click("pushButton", hold), read("dbmDisplay"), read("mwDisplay"),
-                                 type("dbmDisplay", "3"), click("dbmtomw"), read("mwDisplay"), wait(2500)});
+    const Run dbm
+        = run_program(DBMCONV_PATH,
+                      {type("mwDisplay", "2"), click("dbmtomw", hold), read("mwDisplay"),
+                       click("pushButton", hold), read("dbmDisplay"), read("mwDisplay"),
+                       type("dbmDisplay", "3"), click("dbmtomw"), read("mwDisplay"), wait(2500)});
     QVERIFY2(ended_well(dbm), qPrintable(describe(dbm)));
-    QCOMPARE(texts_read(dbm), (QStringList{"2", "", "2", "1.995"}));
+    QCOMPARE(texts_read(dbm), (QStringList {"2", "", "2", "1.995"}));
     const QJsonObject warning = dbm.steps[1]["box"].toObject();
     QCOMPARE(warning["title"].toString(), QStringLiteral("错误"));
     QCOMPARE(warning["text"].toString(), QStringLiteral("请输入dBm数值"));
@@ -424,13 +446,15 @@ void TestHostileEnvironment::boxes_left_open_while_the_clock_runs()
     QVERIFY2(clock_ran(dbm.steps.last()["clock"].toArray(), 2500, why), qPrintable(why));
 
     // peakcalc has no clock; its warning left open must lose nothing.
-    const Run peak = run_program(PEAKCALC_PATH,
-                                 {type("avg_power", "5"), click("pushButton", hold), read("avg_power"),
-                                  type("pluse_width", "10"), type("repet_freq", "20"), click("pushButton"),
-                                  read("peak_power")});
+    const Run peak
+        = run_program(PEAKCALC_PATH,
+                      {type("avg_power", "5"), click("pushButton", hold), read("avg_power"),
+                       type("pluse_width", "10"), type("repet_freq", "20"), click("pushButton"),
+                       read("peak_power")});
     QVERIFY2(ended_well(peak), qPrintable(describe(peak)));
-    QCOMPARE(texts_read(peak), (QStringList{"5", "25.0"}));
-    QCOMPARE(peak.steps[1]["box"]["text"].toString(), QStringLiteral("请输入有效的脉冲宽度和重复频率"));
+    QCOMPARE(texts_read(peak), (QStringList {"5", "25.0"}));
+    QCOMPARE(peak.steps[1]["box"]["text"].toString(),
+             QStringLiteral("请输入有效的脉冲宽度和重复频率"));
 }
 
 QTEST_GUILESS_MAIN(TestHostileEnvironment)

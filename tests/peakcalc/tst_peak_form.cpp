@@ -25,15 +25,19 @@ const QString groupSheet = QStringLiteral(
 
 const QString contactLine = QStringLiteral("联系电话：") + QString::fromUtf16(vendor::phone);
 
-const QStringList creationOrder = {
-    "pluse_width", "repet_freq", "avg_power", "peak_power", "label", "label_2", "label_3", "label_4",
-    "pushButton", "plusewidth_label", "repet_freq_label", "avg_power_label", "peak_power_label",
-    "toolButton", "toolButton_2", "groupBox", "groupBox_2", "label_5", "label_6"};
+const QStringList creationOrder
+    = {"pluse_width",      "repet_freq",      "avg_power",        "peak_power", "label",
+       "label_2",          "label_3",         "label_4",          "pushButton", "plusewidth_label",
+       "repet_freq_label", "avg_power_label", "peak_power_label", "toolButton", "toolButton_2",
+       "groupBox",         "groupBox_2",      "label_5",          "label_6"};
 
-const QStringList stackingOrder = {
-    "groupBox_2", "groupBox", "pluse_width", "repet_freq", "peak_power", "label", "label_2", "label_3",
-    "label_4", "pushButton", "plusewidth_label", "repet_freq_label", "avg_power_label",
-    "peak_power_label", "toolButton", "toolButton_2", "avg_power", "label_5", "label_6"};
+const QStringList stackingOrder = {"groupBox_2",      "groupBox",         "pluse_width",
+                                   "repet_freq",      "peak_power",       "label",
+                                   "label_2",         "label_3",          "label_4",
+                                   "pushButton",      "plusewidth_label", "repet_freq_label",
+                                   "avg_power_label", "peak_power_label", "toolButton",
+                                   "toolButton_2",    "avg_power",        "label_5",
+                                   "label_6"};
 
 // The visible text of a child: a group box's title, anything else's text.
 QString shownText(const QWidget *w)
@@ -80,8 +84,7 @@ public:
     }
 };
 
-template<typename Test>
-bool anyPixel(const QImage &image, const QRect &rect, Test test)
+template<typename Test> bool anyPixel(const QImage &image, const QRect &rect, Test test)
 {
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x)
@@ -91,9 +94,18 @@ bool anyPixel(const QImage &image, const QRect &rect, Test test)
 }
 
 // Colours of the logo and the button that nothing else in the window has.
-bool isNavy(QRgb p) { return qBlue(p) > qRed(p) + 40 && qRed(p) < 80; }
-bool isOrange(QRgb p) { return qRed(p) > 200 && qGreen(p) > 100 && qGreen(p) < 180 && qBlue(p) < 90; }
-bool isBlue(QRgb p) { return qBlue(p) > qRed(p) + 60; }
+bool isNavy(QRgb p)
+{
+    return qBlue(p) > qRed(p) + 40 && qRed(p) < 80;
+}
+bool isOrange(QRgb p)
+{
+    return qRed(p) > 200 && qGreen(p) > 100 && qGreen(p) < 180 && qBlue(p) < 90;
+}
+bool isBlue(QRgb p)
+{
+    return qBlue(p) > qRed(p) + 60;
+}
 
 } // namespace
 
@@ -142,8 +154,10 @@ void tst_PeakForm::children_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("styleSheet");
 
-    auto row = [](const char *name, const char *kind, QRect g, const QString &text, const QString &sheet) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << g << text << sheet;
+    auto row = [](const char *name, const char *kind, QRect g, const QString &text,
+                  const QString &sheet) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << g << text
+                            << sheet;
     };
     row("pluse_width", "QLineEdit", {150, 50, 111, 41}, "", entrySheet);
     row("repet_freq", "QLineEdit", {150, 120, 111, 41}, "", entrySheet);
@@ -255,8 +269,19 @@ void tst_PeakForm::textsGoThroughTranslationHook()
     form.setupUi(&host);
     QCoreApplication::removeTranslator(&translator);
 
-    const QStringList sources = {"峰值功率计算", "ns", "KHz", "mW", "W", "相互转换", "脉冲宽度", "重复频率",
-                                 "平均功率", "峰值功率", "...", "光源参数", "平均功率/峰值功率相互转换",
+    const QStringList sources = {"峰值功率计算",
+                                 "ns",
+                                 "KHz",
+                                 "mW",
+                                 "W",
+                                 "相互转换",
+                                 "脉冲宽度",
+                                 "重复频率",
+                                 "平均功率",
+                                 "峰值功率",
+                                 "...",
+                                 "光源参数",
+                                 "平均功率/峰值功率相互转换",
                                  contactLine};
     QSet<QString> expected;
     for (const QString &s : sources)

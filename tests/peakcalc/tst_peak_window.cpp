@@ -20,7 +20,8 @@ const QString powerWarning = QStringLiteral("请输入平均功率或者峰值�
 const QString pressLine = QStringLiteral("avg_ to peak_\n");
 
 // What one press showed and wrote.
-struct Press {
+struct Press
+{
     std::optional<testsupport::SeenBox> box;
     QString out;
     QString err;
@@ -85,8 +86,9 @@ void tst_PeakWindow::enter(const char *name, const QString &text)
 {
     QLineEdit *target = field(name);
     target->clear();
-    const bool ascii = std::all_of(text.cbegin(), text.cend(),
-                                   [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    });
     if (ascii)
         QTest::keyClicks(target, text);
     else
@@ -115,7 +117,7 @@ void tst_PeakWindow::addPressColumns()
     QTest::addColumn<QString>("peakAfter");
     QTest::addColumn<QString>("buttonAfter");
     QTest::addColumn<QString>("trace");
-    QTest::addColumn<QString>("boxText");    // empty: no box may open
+    QTest::addColumn<QString>("boxText"); // empty: no box may open
     QTest::addColumn<QString>("diagnostic"); // empty: nothing on stderr
 }
 
@@ -142,7 +144,9 @@ void tst_PeakWindow::runPressRow()
     const Press p = press(button());
 
     if (boxText.isEmpty()) {
-        QVERIFY2(!p.box, qPrintable(QStringLiteral("unexpected box: ") + (p.box ? p.box->text : QString())));
+        QVERIFY2(
+            !p.box,
+            qPrintable(QStringLiteral("unexpected box: ") + (p.box ? p.box->text : QString())));
     } else {
         QVERIFY(p.box);
         QCOMPARE(p.box->title, QStringLiteral("错误"));
@@ -171,16 +175,18 @@ void tst_PeakWindow::runPressRow()
 void tst_PeakWindow::conversions_data()
 {
     addPressColumns();
-    auto toPeak = [](const char *row, const char *w, const char *f, const char *a, const char *shown,
-                     const char *traceNumbers, const char *peak) {
+    auto toPeak = [](const char *row, const char *w, const char *f, const char *a,
+                     const char *shown, const char *traceNumbers, const char *peak) {
         QTest::newRow(row) << w << f << a << "" << a << shown << againText
-                           << pressLine + traceNumbers + QStringLiteral(" peak_power\n") + peak + QStringLiteral(" peak_power_num\n")
+                           << pressLine + traceNumbers + QStringLiteral(" peak_power\n") + peak
+                + QStringLiteral(" peak_power_num\n")
                            << QString() << QString();
     };
-    auto toAvg = [](const char *row, const char *w, const char *f, const char *pk, const char *shown,
-                    const char *avg) {
+    auto toAvg = [](const char *row, const char *w, const char *f, const char *pk,
+                    const char *shown, const char *avg) {
         QTest::newRow(row) << w << f << "" << pk << shown << pk << againText
-                           << pressLine + avg + QStringLiteral(" avg_power\n") + avg + QStringLiteral(" avg_power_num\n")
+                           << pressLine + avg + QStringLiteral(" avg_power\n") + avg
+                + QStringLiteral(" avg_power_num\n")
                            << QString() << QString();
     };
     toPeak("peak: 10 ns 20 kHz 5 mW", "10", "20", "5", "25.0", "5.0 10.0 20.0 25.0", "25.0");
@@ -188,14 +194,15 @@ void tst_PeakWindow::conversions_data()
            "1.0 3.0 7.0 47.61904761904762", "47.61904761904762");
     toPeak("peak: 999.9999999999999 rounds up to 1000.0", "0.1", "3", "0.3", "1000.0",
            "0.3 0.1 3.0 999.9999999999999", "999.9999999999999");
-    toPeak("peak: 1e+23 in exponent form", "1", "1", "1e20", "1e+23", "1e+20 1.0 1.0 1e+23", "1e+23");
+    toPeak("peak: 1e+23 in exponent form", "1", "1", "1e20", "1e+23", "1e+20 1.0 1.0 1e+23",
+           "1e+23");
     toPeak("peak: tiny result rounds to 0.0", "10", "20", "1e-9", "0.0",
            "1e-09 10.0 20.0 5.000000000000001e-09", "5.000000000000001e-09");
     toPeak("peak: negative average", "10", "20", "-5", "-25.0", "-5.0 10.0 20.0 -25.0", "-25.0");
     toPeak("peak: infinite average gives inf", "1", "1", "inf", "inf", "inf 1.0 1.0 inf", "inf");
     toPeak("peak: inf over inf gives nan", "inf", "1", "inf", "nan", "inf inf 1.0 nan", "nan");
-    toPeak("peak: fields read as numbers (full-width, underscore, blanks)", "１０", "2_0", " 5 ", "25.0",
-           "5.0 10.0 20.0 25.0", "25.0");
+    toPeak("peak: fields read as numbers (full-width, underscore, blanks)", "１０", "2_0", " 5 ",
+           "25.0", "5.0 10.0 20.0 25.0", "25.0");
 
     toAvg("avg: 10 ns 20 kHz 25 W", "10", "20", "25", "5.0", "5.0");
     toAvg("avg: 0.9999990000000001 rounds to 1.0", "3", "7", "47.619", "1.0", "0.9999990000000001");
@@ -213,7 +220,8 @@ void tst_PeakWindow::warnings_data()
     addPressColumns();
     auto row = [](const char *name, const char *w, const char *f, const char *a, const char *pk,
                   const QString &trace, const QString &box) {
-        QTest::newRow(name) << w << f << a << pk << a << pk << convertText << trace << box << QString();
+        QTest::newRow(name) << w << f << a << pk << a << pk << convertText << trace << box
+                            << QString();
     };
     const QString emptyLines = pressLine + QStringLiteral("empty str! repet_freq _pluse_width\n");
     row("width empty", "", "20", "5", "", emptyLines, widthFreqWarning);
@@ -241,7 +249,8 @@ void tst_PeakWindow::silentStops_data()
     };
     row("zero width for the peak", "0", "20", "5", "", "zero");
     row("width x frequency underflows to zero", "1e-200", "1e-200", "5", "", "zero");
-    row("width not a number, both powers filled: nothing cleared", "abc", "20", "5", "25", "pluse_width");
+    row("width not a number, both powers filled: nothing cleared", "abc", "20", "5", "25",
+        "pluse_width");
     row("width only a blank, both powers empty: no warning", " ", "20", "", "", "pluse_width");
     row("frequency with a decimal comma", "10", "1,5", "5", "", "repet_freq");
     row("average with a unit", "10", "20", "5 mW", "", "avg_power");
@@ -347,7 +356,8 @@ void tst_PeakWindow::screenReaderNamesTheFields()
 void tst_PeakWindow::tabFollowsTheWayTheFormIsFilled()
 {
     const QStringList order = testsupport::tab_order(m_window.get());
-    QCOMPARE(order.mid(0, 5), (QStringList{"pluse_width", "repet_freq", "avg_power", "peak_power", "pushButton"}));
+    QCOMPARE(order.mid(0, 5),
+             (QStringList {"pluse_width", "repet_freq", "avg_power", "peak_power", "pushButton"}));
 }
 
 #include "tst_peak_window.moc"

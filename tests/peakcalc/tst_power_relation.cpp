@@ -46,8 +46,8 @@ void tst_PowerRelation::computesMissingPower_data()
     QTest::addColumn<double>("expected");
     QTest::addColumn<QString>("trace");
 
-    QTest::newRow("peak from average, whole result")
-        << std::optional(5.0) << absent << 10.0 << 20.0 << 25.0 << "5.0 10.0 20.0 25.0 peak_power\n";
+    QTest::newRow("peak from average, whole result") << std::optional(5.0) << absent << 10.0 << 20.0
+                                                     << 25.0 << "5.0 10.0 20.0 25.0 peak_power\n";
     QTest::newRow("peak keeps all digits unrounded")
         << std::optional(1.0) << absent << 3.0 << 7.0 << 47.61904761904762
         << "1.0 3.0 7.0 47.61904761904762 peak_power\n";
@@ -55,27 +55,28 @@ void tst_PowerRelation::computesMissingPower_data()
         << std::optional(0.3) << absent << 0.1 << 3.0 << 999.9999999999999
         << "0.3 0.1 3.0 999.9999999999999 peak_power\n";
     QTest::newRow("peak large, exponent form in trace")
-        << std::optional(1e20) << absent << 1.0 << 1.0 << 1e23 << "1e+20 1.0 1.0 1e+23 peak_power\n";
+        << std::optional(1e20) << absent << 1.0 << 1.0 << 1e23
+        << "1e+20 1.0 1.0 1e+23 peak_power\n";
     QTest::newRow("peak tiny, exponent form in trace")
         << std::optional(1e-9) << absent << 10.0 << 20.0 << 5.000000000000001e-09
         << "1e-09 10.0 20.0 5.000000000000001e-09 peak_power\n";
-    QTest::newRow("peak from negative average")
-        << std::optional(-5.0) << absent << 10.0 << 20.0 << -25.0 << "-5.0 10.0 20.0 -25.0 peak_power\n";
+    QTest::newRow("peak from negative average") << std::optional(-5.0) << absent << 10.0 << 20.0
+                                                << -25.0 << "-5.0 10.0 20.0 -25.0 peak_power\n";
     QTest::newRow("peak infinite from infinite average")
         << std::optional(inf) << absent << 1.0 << 1.0 << inf << "inf 1.0 1.0 inf peak_power\n";
-    QTest::newRow("peak NaN from inf over inf")
-        << std::optional(inf) << absent << inf << 1.0 << std::nan("") << "inf inf 1.0 nan peak_power\n";
+    QTest::newRow("peak NaN from inf over inf") << std::optional(inf) << absent << inf << 1.0
+                                                << std::nan("") << "inf inf 1.0 nan peak_power\n";
     QTest::newRow("peak overflows to infinity, no failure")
-        << std::optional(1e300) << absent << 1e-10 << 1e-10 << inf << "1e+300 1e-10 1e-10 inf peak_power\n";
+        << std::optional(1e300) << absent << 1e-10 << 1e-10 << inf
+        << "1e+300 1e-10 1e-10 inf peak_power\n";
 
     QTest::newRow("average from peak")
         << absent << std::optional(25.0) << 10.0 << 20.0 << 5.0 << "5.0 avg_power\n";
     QTest::newRow("average multiplied in the fixed order")
         << absent << std::optional(47.619) << 3.0 << 7.0 << 0.9999990000000001
         << "0.9999990000000001 avg_power\n";
-    QTest::newRow("average tiny")
-        << absent << std::optional(0.1) << 0.1 << 0.1 << 1.0000000000000002e-06
-        << "1.0000000000000002e-06 avg_power\n";
+    QTest::newRow("average tiny") << absent << std::optional(0.1) << 0.1 << 0.1
+                                  << 1.0000000000000002e-06 << "1.0000000000000002e-06 avg_power\n";
     QTest::newRow("average with zero width is zero, not a failure")
         << absent << std::optional(25.0) << 0.0 << 20.0 << 0.0 << "0.0 avg_power\n";
     QTest::newRow("average keeps the sign of zero")
@@ -94,13 +95,14 @@ void tst_PowerRelation::computesMissingPower()
     QFETCH(QString, trace);
 
     OutputCapture out(stdout);
-    const std::optional<double> result =
-        convert_function({.avg_power = avg, .peak_power = peak, .pluse_width = width, .repet_freq = freq});
+    const std::optional<double> result = convert_function(
+        {.avg_power = avg, .peak_power = peak, .pluse_width = width, .repet_freq = freq});
     const QString written = out.finish();
 
     QVERIFY(result.has_value());
     QVERIFY2(sameDouble(*result, expected),
-             qPrintable(QString::number(*result, 'g', 17) + QStringLiteral(" != ") + QString::number(expected, 'g', 17)));
+             qPrintable(QString::number(*result, 'g', 17) + QStringLiteral(" != ")
+                        + QString::number(expected, 'g', 17)));
     QCOMPARE(written, trace);
 }
 
@@ -127,8 +129,8 @@ void tst_PowerRelation::failsWithoutTrace()
     QFETCH(double, freq);
 
     OutputCapture out(stdout);
-    const std::optional<double> result =
-        convert_function({.avg_power = avg, .peak_power = peak, .pluse_width = width, .repet_freq = freq});
+    const std::optional<double> result = convert_function(
+        {.avg_power = avg, .peak_power = peak, .pluse_width = width, .repet_freq = freq});
     const QString written = out.finish();
 
     QVERIFY(!result.has_value());

@@ -31,10 +31,7 @@ uint64_t name_hash(const char *name)
 
 } // namespace
 
-Source::Source(const char *stream)
-    : state_(seed() ^ name_hash(stream))
-{
-}
+Source::Source(const char *stream) : state_(seed() ^ name_hash(stream)) { }
 
 uint64_t Source::seed()
 {
@@ -112,9 +109,9 @@ int per_routine()
 const QList<char32_t> &unicode_blanks()
 {
     static const QList<char32_t> blanks = {
-        0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680,
-        0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A,
-        0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
+        0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,   0xA0,   0x1680,
+        0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
+        0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
     };
     return blanks;
 }
@@ -168,7 +165,8 @@ void Mismatches::add(const QString &what)
 
 QString Mismatches::summary() const
 {
-    return QStringLiteral("%1 mismatches against the exact reference; replay with REFERENCE_SEED=%2")
+    return QStringLiteral(
+               "%1 mismatches against the exact reference; replay with REFERENCE_SEED=%2")
         .arg(count_)
         .arg(Source::seed());
 }

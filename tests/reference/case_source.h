@@ -31,8 +31,8 @@ public:
     bool oneIn(uint64_t n);
 
     std::string digits(size_t count);
-    double anyDouble();          // any bit pattern: NaN and infinities too
-    double finiteDouble();       // any finite bit pattern, either sign
+    double anyDouble(); // any bit pattern: NaN and infinities too
+    double finiteDouble(); // any finite bit pattern, either sign
 
 private:
     uint64_t state_;

@@ -73,7 +73,8 @@ void TestExactReference::reads_known_decimals_data()
     QTest::newRow("exact value of 2.0005")
         << "2.000500000000000166977542903623543679714202880859375" << 2.0005;
     QTest::newRow("tie between 2^53 and its successor goes even") << "9007199254740993" << 0x1p53;
-    QTest::newRow("tie above 2^53 + 2 goes even, upwards") << "9007199254740995" << 0x1.0000000000002p53;
+    QTest::newRow("tie above 2^53 + 2 goes even, upwards")
+        << "9007199254740995" << 0x1.0000000000002p53;
     QTest::newRow("largest finite") << "1.7976931348623157e308" << Largest;
     QTest::newRow("overflow threshold rounds to infinity")
         << "1.79769313486231580793728971405303415079934132710037826936173778980444968292764750946649017977587207096330286416692887910946555547851940402630657488671505820681908902000708383676273854845817711531764475730270069855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904174497792e308"
@@ -83,7 +84,8 @@ void TestExactReference::reads_known_decimals_data()
     QTest::newRow("half the smallest subnormal goes to zero")
         << "2.4703282292062327208828439643411068618252990130716238221279284125033775363510437593264991818081799618989828234772285886546332835517796989819938739800539093906315035659515570226392290858392449105184435931802849936536152500319370457678249219365623669863658480757001585769269903706311928279558551332927834338409351978015531246597263579574622766465272827220056374006485499977096599470454020828166226237857393450736339007967761930577506740176324673600968951340535537458516661134223766678604162159680461914467291840300530057530849048765391711386591646239524912623653881879636239373280423891018672348497668235089863388587925628302755995657524455507255189313690836254779186948667994968324049705821028513185451396213837722826145437693412532098591327667236328125e-324"
         << 0.0;
-    QTest::newRow("three halves of it go to two ulps (even)") << "7.4109846876186981626485318930233205854758970392148714663837852375101326090531312779794975454245398856969484704316857659638998506553390969459816219401617281718945106978546710679176872575177347315553307795408549809608457500958111373034747658096871009590975442271004757307809711118935784838675653998783503015228055934046593739791790738723868299395818481660169122019456499931289798411362062484498678713572180352209017023903285791732520220528974020802906854021606612375549983402671300035812486479041385743401875520901590172592547146296175134159774938718574737870961645638908718119841271673056017045493004705269590165763776884908267986972573366521765567941072508764337560846003984904972149117463085539556354188641513168478436313080237596295773983001708984375e-324"
+    QTest::newRow("three halves of it go to two ulps (even)")
+        << "7.4109846876186981626485318930233205854758970392148714663837852375101326090531312779794975454245398856969484704316857659638998506553390969459816219401617281718945106978546710679176872575177347315553307795408549809608457500958111373034747658096871009590975442271004757307809711118935784838675653998783503015228055934046593739791790738723868299395818481660169122019456499931289798411362062484498678713572180352209017023903285791732520220528974020802906854021606612375549983402671300035812486479041385743401875520901590172592547146296175134159774938718574737870961645638908718119841271673056017045493004705269590165763776884908267986972573366521765567941072508764337560846003984904972149117463085539556354188641513168478436313080237596295773983001708984375e-324"
         << 2 * Smallest;
     QTest::newRow("exponent of thousands of digits") << "1e" + QString(3000, u'9') << Inf;
     QTest::newRow("long zero run brought back") << "0." + QString(5000, u'0') + "15e5001" << 1.5;
@@ -105,7 +107,7 @@ void TestExactReference::agrees_with_the_c_library_on_reading()
     cases::Source source("agrees_with_the_c_library_on_reading");
     for (int i = 0; i < 20000; ++i) {
         const std::string text = source.digits(size_t(source.between(1, 40))) + "e"
-                                 + std::to_string(source.between(-360, 330));
+            + std::to_string(source.between(-360, 330));
         const double c = std::strtod(text.c_str(), nullptr);
         const std::optional<double> ours = exactref::read_plain_decimal(text);
         QVERIFY2(ours && (*ours == c), text.c_str());
@@ -118,13 +120,20 @@ void TestExactReference::rounds_known_values_data()
     QTest::addColumn<int>("places");
     QTest::addColumn<QString>("toEven");
     QTest::addColumn<QString>("awayFromZero");
-    QTest::newRow("exact tie 1.0625") << 1.0625 << 3 << "1.062" << "1.063";
-    QTest::newRow("negative exact tie") << -0.0625 << 3 << "-0.062" << "-0.063";
-    QTest::newRow("1.0005 lies below the half") << 1.0005 << 3 << "1.000" << "1.000";
-    QTest::newRow("2.0005 lies above the half") << 2.0005 << 3 << "2.001" << "2.001";
-    QTest::newRow("four-place tie 0.03125") << 0.03125 << 4 << "0.0312" << "0.0313";
-    QTest::newRow("negative rounds to minus zero") << -1e-9 << 3 << "-0.000" << "-0.000";
-    QTest::newRow("no places") << 2.5 << 0 << "2" << "3";
+    QTest::newRow("exact tie 1.0625") << 1.0625 << 3 << "1.062"
+                                      << "1.063";
+    QTest::newRow("negative exact tie") << -0.0625 << 3 << "-0.062"
+                                        << "-0.063";
+    QTest::newRow("1.0005 lies below the half") << 1.0005 << 3 << "1.000"
+                                                << "1.000";
+    QTest::newRow("2.0005 lies above the half") << 2.0005 << 3 << "2.001"
+                                                << "2.001";
+    QTest::newRow("four-place tie 0.03125") << 0.03125 << 4 << "0.0312"
+                                            << "0.0313";
+    QTest::newRow("negative rounds to minus zero") << -1e-9 << 3 << "-0.000"
+                                                   << "-0.000";
+    QTest::newRow("no places") << 2.5 << 0 << "2"
+                               << "3";
     QTest::newRow("large whole number") << 1e22 << 2 << "10000000000000000000000.00"
                                         << "10000000000000000000000.00";
 }
@@ -136,7 +145,8 @@ void TestExactReference::rounds_known_values()
     QFETCH(QString, toEven);
     QFETCH(QString, awayFromZero);
     using exactref::Tie;
-    QCOMPARE(QString::fromStdString(exactref::fixed_text(exactref::round_to_places(value, places, Tie::ToEven))),
+    QCOMPARE(QString::fromStdString(
+                 exactref::fixed_text(exactref::round_to_places(value, places, Tie::ToEven))),
              toEven);
     QCOMPARE(QString::fromStdString(
                  exactref::fixed_text(exactref::round_to_places(value, places, Tie::AwayFromZero))),
@@ -147,14 +157,14 @@ void TestExactReference::retains_within_28_digits()
 {
     const auto text = [](double v, int d) {
         const auto r = exactref::retain(v, d);
-        return !r ? QStringLiteral("fails")
-                  : r->isNan ? QStringLiteral("NaN")
-                             : QString::fromStdString(exactref::fixed_text(r->value));
+        return !r      ? QStringLiteral("fails")
+            : r->isNan ? QStringLiteral("NaN")
+                       : QString::fromStdString(exactref::fixed_text(r->value));
     };
     QCOMPARE(text(std::nextafter(1e25, 0.0), 3), "9999999999999998758486016.000");
     QCOMPARE(text(1e25, 3), "fails");
     QCOMPARE(text(9.5, 27), "9.500000000000000000000000000"); // 28 coefficient digits
-    QCOMPARE(text(10.5, 27), "fails");                        // 29
+    QCOMPARE(text(10.5, 27), "fails"); // 29
     QCOMPARE(text(0.5, 27), "0.500000000000000000000000000"); // leading zero not counted
     QCOMPARE(text(0.5, 28), "0.5000000000000000000000000000");
     QCOMPARE(text(0.5, 29), "fails");
@@ -215,8 +225,8 @@ void TestExactReference::own_shortest_text_passes_its_own_judgement_and_the_c_li
             continue;
         int exponent = 0;
         const std::string digits = c_library_shortest_digits(v, exponent);
-        const std::optional<double> back =
-            exactref::read_plain_decimal(digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(exponent));
+        const std::optional<double> back = exactref::read_plain_decimal(
+            digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(exponent));
         QVERIFY2(back && *back == std::fabs(v), ours.c_str());
         QVERIFY2(ours.find(digits.substr(0, 1)) != std::string::npos, ours.c_str());
         // Same length as the C library's answer.

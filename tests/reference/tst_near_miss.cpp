@@ -42,7 +42,8 @@ QString answer_text(const std::optional<double> &v)
 // How a text was made, and what the grammar must therefore say about it.
 enum class Expect { Number, NoNumber };
 
-struct Made {
+struct Made
+{
     const char *rule;
     QString text;
     Expect expect;
@@ -51,7 +52,7 @@ struct Made {
 class Maker
 {
 public:
-    explicit Maker(cases::Source &source) : s_(source) {}
+    explicit Maker(cases::Source &source) : s_(source) { }
 
     // A random text inside the grammar, ASCII, no blanks.
     QString core()
@@ -66,9 +67,15 @@ public:
             return t + word;
         }
         switch (s_.below(3)) {
-        case 0: t += run(); break;
-        case 1: t += run() + "." + (s_.oneIn(2) ? run() : QString()); break;
-        default: t += "." + run(); break;
+        case 0:
+            t += run();
+            break;
+        case 1:
+            t += run() + "." + (s_.oneIn(2) ? run() : QString());
+            break;
+        default:
+            t += "." + run();
+            break;
         }
         if (s_.oneIn(2))
             t += (s_.oneIn(2) ? "e" : "E") + sign() + run(4);
@@ -81,22 +88,40 @@ public:
     {
         QString t = core();
         switch (s_.below(16)) {
-        case 0: return {"stray underscore", stray_underscore(t), Expect::NoNumber};
-        case 1: return {"doubled underscore", doubled_underscore(t), Expect::NoNumber};
-        case 2: return {"sign in the wrong place", misplaced_sign(t), Expect::NoNumber};
-        case 3: return {"second point", second_point(t), Expect::NoNumber};
-        case 4: return {"exponent letter without digits", exponent_without_digits(), Expect::NoNumber};
-        case 5: return {"letter", insert(t, letter(), 0), Expect::NoNumber};
-        case 6: return {"full-width punctuation", full_width(t), Expect::NoNumber};
-        case 7: return {"unpaired surrogate", insert(t, lone_surrogate(), 0), Expect::NoNumber};
-        case 8: return {"control or format character", insert(t, control(), 0), Expect::NoNumber};
-        case 9: return {"blank inside", insert(t, blank(), 1), Expect::NoNumber};
-        case 10: return {"digit-like character of no decimal value", insert(t, non_decimal_digit(), 0), Expect::NoNumber};
-        case 11: return {"separator, prefix or unit", foreign_notation(t), Expect::NoNumber};
-        case 12: return {"nothing but sign, point or blanks", nothing_but(), Expect::NoNumber};
-        case 13: return {"other scripts' digits mixed with ASCII", surround(other_digits(t)), Expect::Number};
-        case 14: return {"every kind of blank around", surround(t, true), Expect::Number};
-        default: return {"plain", t, Expect::Number};
+        case 0:
+            return {"stray underscore", stray_underscore(t), Expect::NoNumber};
+        case 1:
+            return {"doubled underscore", doubled_underscore(t), Expect::NoNumber};
+        case 2:
+            return {"sign in the wrong place", misplaced_sign(t), Expect::NoNumber};
+        case 3:
+            return {"second point", second_point(t), Expect::NoNumber};
+        case 4:
+            return {"exponent letter without digits", exponent_without_digits(), Expect::NoNumber};
+        case 5:
+            return {"letter", insert(t, letter(), 0), Expect::NoNumber};
+        case 6:
+            return {"full-width punctuation", full_width(t), Expect::NoNumber};
+        case 7:
+            return {"unpaired surrogate", insert(t, lone_surrogate(), 0), Expect::NoNumber};
+        case 8:
+            return {"control or format character", insert(t, control(), 0), Expect::NoNumber};
+        case 9:
+            return {"blank inside", insert(t, blank(), 1), Expect::NoNumber};
+        case 10:
+            return {"digit-like character of no decimal value", insert(t, non_decimal_digit(), 0),
+                    Expect::NoNumber};
+        case 11:
+            return {"separator, prefix or unit", foreign_notation(t), Expect::NoNumber};
+        case 12:
+            return {"nothing but sign, point or blanks", nothing_but(), Expect::NoNumber};
+        case 13:
+            return {"other scripts' digits mixed with ASCII", surround(other_digits(t)),
+                    Expect::Number};
+        case 14:
+            return {"every kind of blank around", surround(t, true), Expect::Number};
+        default:
+            return {"plain", t, Expect::Number};
         }
     }
 
@@ -104,9 +129,12 @@ private:
     QString sign()
     {
         switch (s_.below(3)) {
-        case 0: return QStringLiteral("-");
-        case 1: return QStringLiteral("+");
-        default: return QString();
+        case 0:
+            return QStringLiteral("-");
+        case 1:
+            return QStringLiteral("+");
+        default:
+            return QString();
         }
     }
 
@@ -192,7 +220,8 @@ private:
     {
         // Full-width point, plus, minus, comma, low line, e and E, and the
         // small and ideographic full stops.
-        static const char32_t marks[] = {0xFF0E, 0xFF0B, 0xFF0D, 0xFF0C, 0xFF3F, 0xFF45, 0xFF25, 0xFE52, 0x3002};
+        static const char32_t marks[]
+            = {0xFF0E, 0xFF0B, 0xFF0D, 0xFF0C, 0xFF3F, 0xFF45, 0xFF25, 0xFE52, 0x3002};
         const QString mark = from_ucs4(marks[s_.below(std::size(marks))]);
         // Replace a punctuation character of the text with it when there is one.
         for (qsizetype i = 0; i < t.size(); ++i)
@@ -204,11 +233,13 @@ private:
     QString lone_surrogate()
     {
         switch (s_.below(3)) {
-        case 0: return QString(QChar(char16_t(0xD800 + s_.below(0x400))));
-        case 1: return QString(QChar(char16_t(0xDC00 + s_.below(0x400))));
+        case 0:
+            return QString(QChar(char16_t(0xD800 + s_.below(0x400))));
+        case 1:
+            return QString(QChar(char16_t(0xDC00 + s_.below(0x400))));
         default: // a pair in the wrong order
             return QString(QChar(char16_t(0xDC00 + s_.below(0x400))))
-                   + QChar(char16_t(0xD800 + s_.below(0x400)));
+                + QChar(char16_t(0xD800 + s_.below(0x400)));
         }
     }
 
@@ -216,12 +247,13 @@ private:
     {
         // C0 and C1 controls that are no blanks, DEL, and invisible format
         // characters that look like nothing or like a space.
-        static const char32_t formats[] = {0x7F, 0x200B, 0x200C, 0x200D, 0x200E, 0x2060, 0xFEFF, 0x180E, 0x00AD, 0x061C};
+        static const char32_t formats[]
+            = {0x7F, 0x200B, 0x200C, 0x200D, 0x200E, 0x2060, 0xFEFF, 0x180E, 0x00AD, 0x061C};
         for (;;) {
             const uint64_t pick = s_.below(3);
             char32_t c = pick == 0 ? char32_t(s_.below(0x20))
-                         : pick == 1 ? char32_t(0x80 + s_.below(0x20))
-                                     : formats[s_.below(std::size(formats))];
+                : pick == 1        ? char32_t(0x80 + s_.below(0x20))
+                                   : formats[s_.below(std::size(formats))];
             if ((c < 0x09 || c > 0x0D) && c != 0x85)
                 return from_ucs4(c);
         }
@@ -238,20 +270,25 @@ private:
         // Superscripts, circled and parenthesised digits, fractions, Roman
         // numerals, CJK numerals, mathematical script letters: numbers to a
         // reader, but no decimal digits.
-        static const char32_t lookalikes[] = {0x00B2, 0x00B9, 0x2070, 0x2080, 0x2460, 0x2474, 0x24EA, 0x00BD,
-                                              0x2167, 0x216B, 0x4E00, 0x4E8C, 0x4E09, 0x3007, 0x96F6,
-                                              0x1D4EE, 0x1F100, 0x1F101, 0x3021, 0x0F2A};
+        static const char32_t lookalikes[]
+            = {0x00B2, 0x00B9, 0x2070, 0x2080, 0x2460, 0x2474,  0x24EA,  0x00BD,  0x2167, 0x216B,
+               0x4E00, 0x4E8C, 0x4E09, 0x3007, 0x96F6, 0x1D4EE, 0x1F100, 0x1F101, 0x3021, 0x0F2A};
         return from_ucs4(lookalikes[s_.below(std::size(lookalikes))]);
     }
 
     QString foreign_notation(const QString &t)
     {
         switch (s_.below(5)) {
-        case 0: return insert(t, u","_qs, 0);
-        case 1: return "0x" + t;
-        case 2: return t + (s_.oneIn(2) ? "mW" : "%");
-        case 3: return t + " dBm";
-        default: return "$" + t;
+        case 0:
+            return insert(t, u","_qs, 0);
+        case 1:
+            return "0x" + t;
+        case 2:
+            return t + (s_.oneIn(2) ? "mW" : "%");
+        case 3:
+            return t + " dBm";
+        default:
+            return "$" + t;
         }
     }
 
@@ -322,10 +359,12 @@ void TestNearMiss::each_rule_broken_once()
         const std::optional<double> reader = numbers::text_to_number(made.text);
         const bool oracleAgreesWithMaker = oracle.has_value() == (made.expect == Expect::Number);
         if (!oracleAgreesWithMaker || !same(oracle, reader))
-            mismatches.add(QStringLiteral("rule \"%1\", input \"%2\": made as %3, grammar says %4, text_to_number %5")
-                               .arg(QString::fromLatin1(made.rule), cases::shown(made.text),
-                                    made.expect == Expect::Number ? "a number" : "no number",
-                                    answer_text(oracle), answer_text(reader)));
+            mismatches.add(
+                QStringLiteral(
+                    "rule \"%1\", input \"%2\": made as %3, grammar says %4, text_to_number %5")
+                    .arg(QString::fromLatin1(made.rule), cases::shown(made.text),
+                         made.expect == Expect::Number ? "a number" : "no number",
+                         answer_text(oracle), answer_text(reader)));
         ++(oracle ? acceptedByRule : refusedByRule)[QString::fromLatin1(made.rule)];
     }
     QVERIFY2(mismatches.count() == 0, qPrintable(mismatches.summary()));
@@ -349,9 +388,10 @@ void TestNearMiss::every_code_point_in_three_places()
             const std::optional<double> oracle = grammar::read(text);
             const std::optional<double> reader = numbers::text_to_number(text);
             if (!same(oracle, reader))
-                mismatches.add(QStringLiteral("U+%1 in \"%2\": grammar says %3, text_to_number %4")
-                                   .arg(uint(c), 4, 16, QLatin1Char('0'))
-                                   .arg(cases::shown(text), answer_text(oracle), answer_text(reader)));
+                mismatches.add(
+                    QStringLiteral("U+%1 in \"%2\": grammar says %3, text_to_number %4")
+                        .arg(uint(c), 4, 16, QLatin1Char('0'))
+                        .arg(cases::shown(text), answer_text(oracle), answer_text(reader)));
         }
     }
     QVERIFY2(mismatches.count() == 0, qPrintable(mismatches.summary()));
@@ -386,7 +426,8 @@ void TestNearMiss::long_texts_stay_decidable()
             break;
         default: // digits of many scripts
             for (const char d : source.digits(size_t(room)))
-                text += from_ucs4(cases::digit_zeros()[qsizetype(source.below(uint64_t(cases::digit_zeros().size())))]
+                text += from_ucs4(cases::digit_zeros()[qsizetype(
+                                      source.below(uint64_t(cases::digit_zeros().size())))]
                                   + char32_t(d - '0'));
             text = text.left(room);
             if (text.back().isHighSurrogate())

@@ -77,9 +77,12 @@ QString dressed(const std::string &plain, cases::Source &source)
 std::string sign(cases::Source &source)
 {
     switch (source.below(4)) {
-    case 0: return "-";
-    case 1: return "+";
-    default: return "";
+    case 0:
+        return "-";
+    case 1:
+        return "+";
+    default:
+        return "";
     }
 }
 
@@ -124,10 +127,14 @@ std::string around_midpoint(const mpq_class &low, const mpq_class &high, cases::
     for (size_t i = 0; i <= places; ++i)
         step /= 10;
     switch (source.below(5)) {
-    case 0: return decimal_of(low, source);
-    case 1: return decimal_of(mid + step, source);
-    case 2: return decimal_of(mid - step, source);
-    default: return decimal_of(mid, source);
+    case 0:
+        return decimal_of(low, source);
+    case 1:
+        return decimal_of(mid + step, source);
+    case 2:
+        return decimal_of(mid - step, source);
+    default:
+        return decimal_of(mid, source);
     }
 }
 
@@ -137,8 +144,9 @@ std::string near_midpoint(double v, cases::Source &source)
 {
     const mpq_class low = exactref::exact_magnitude(v);
     const double up = exactref::next_up(v);
-    const mpq_class high = std::isinf(up) ? low + (low - exactref::exact_magnitude(std::nextafter(v, 0.0)))
-                                          : exactref::exact_magnitude(up);
+    const mpq_class high = std::isinf(up)
+        ? low + (low - exactref::exact_magnitude(std::nextafter(v, 0.0)))
+        : exactref::exact_magnitude(up);
     return around_midpoint(low, high, source);
 }
 
@@ -189,9 +197,10 @@ void TestReadingReference::check(const std::string &plain, const QString &text)
     }
     const std::optional<double> actual = numbers::text_to_number(text);
     if (!same(actual, expected))
-        mismatches_.add(QStringLiteral("input \"%1\" (plain \"%2\"): text_to_number %3, reference %4")
-                            .arg(cases::shown(text), cases::shown(QString::fromStdString(plain)),
-                                 answer_text(actual), answer_text(expected)));
+        mismatches_.add(
+            QStringLiteral("input \"%1\" (plain \"%2\"): text_to_number %3, reference %4")
+                .arg(cases::shown(text), cases::shown(QString::fromStdString(plain)),
+                     answer_text(actual), answer_text(expected)));
 }
 
 void TestReadingReference::random_digit_strings()
@@ -201,8 +210,8 @@ void TestReadingReference::random_digit_strings()
         // Every length up to thousands, short ones most often.
         const uint64_t bucket = source.below(10);
         const size_t length = bucket < 5 ? size_t(source.between(1, 20))
-                              : bucket < 8 ? size_t(source.between(21, 800))
-                                           : size_t(source.between(801, 5000));
+            : bucket < 8                 ? size_t(source.between(21, 800))
+                                         : size_t(source.between(801, 5000));
         const std::string digits = source.digits(length);
         const long pointAfter = source.between(-5, long(length) + 5);
         std::string plain = sign(source) + rewritten(digits, pointAfter, source);
@@ -250,7 +259,7 @@ void TestReadingReference::subnormals_and_the_underflow_edge()
         }
         default: // short decimals from below the subnormals up to the normals
             plain = source.digits(size_t(source.between(1, 25))) + "e"
-                    + std::to_string(source.between(-360, -300));
+                + std::to_string(source.between(-360, -300));
             break;
         }
         plain = sign(source) + plain;
@@ -280,7 +289,8 @@ void TestReadingReference::largest_values_and_the_overflow_edge()
         default: // decimals of any length near 1.8e308
             plain = "1.797693134862315" + source.digits(size_t(source.between(1, 400))) + "e308";
             if (source.oneIn(3))
-                plain = source.digits(size_t(source.between(1, 30))) + "e" + std::to_string(source.between(280, 330));
+                plain = source.digits(size_t(source.between(1, 30))) + "e"
+                    + std::to_string(source.between(280, 330));
             break;
         }
         plain = sign(source) + plain;
@@ -298,18 +308,20 @@ void TestReadingReference::far_exponents_brought_back_by_zero_runs()
         std::string plain;
         switch (source.below(4)) {
         case 0: // 0.000...0ddd e+N
-            plain = "0." + std::string(zeros, '0') + digits + "e" + std::to_string(long(zeros) + back);
+            plain = "0." + std::string(zeros, '0') + digits + "e"
+                + std::to_string(long(zeros) + back);
             break;
         case 1: // ddd000...0 e-N
             plain = digits + std::string(zeros, '0') + "e" + std::to_string(back - long(zeros));
             break;
         case 2: // an exponent written with a long run of leading zeros
             plain = digits + "e" + (back < 0 ? "-" : "+") + std::string(zeros, '0')
-                    + std::to_string(std::labs(back));
+                + std::to_string(std::labs(back));
             break;
         default: // exponents far beyond any double, with and without a zero significand
-            plain = (source.oneIn(3) ? std::string("0.") + std::string(zeros % 50, '0') : digits) + "e"
-                    + (source.oneIn(2) ? "-" : "") + "9" + source.digits(size_t(source.between(5, 40)));
+            plain = (source.oneIn(3) ? std::string("0.") + std::string(zeros % 50, '0') : digits)
+                + "e" + (source.oneIn(2) ? "-" : "") + "9"
+                + source.digits(size_t(source.between(5, 40)));
             break;
         }
         plain = sign(source) + plain;

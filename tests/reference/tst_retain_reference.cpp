@@ -19,9 +19,9 @@ QString product_text(const std::optional<power::Retained> &r)
 
 QString reference_text(const std::optional<exactref::Retained> &r)
 {
-    return !r ? QStringLiteral("fails")
-              : r->isNan ? QStringLiteral("NaN")
-                         : QString::fromStdString(exactref::fixed_text(r->value));
+    return !r      ? QStringLiteral("fails")
+        : r->isNan ? QStringLiteral("NaN")
+                   : QString::fromStdString(exactref::fixed_text(r->value));
 }
 
 bool same(const std::optional<power::Retained> &a, const std::optional<exactref::Retained> &b)
@@ -31,7 +31,7 @@ bool same(const std::optional<power::Retained> &a, const std::optional<exactref:
     if (a->isNan || b->isNan)
         return a->isNan == b->isNan;
     return a->decimal.negative == b->value.negative && a->decimal.places == b->value.places
-           && a->decimal.coefficient == b->value.coefficient.get_str();
+        && a->decimal.coefficient == b->value.coefficient.get_str();
 }
 
 } // namespace
@@ -69,13 +69,15 @@ void TestRetainReference::check(double v, int d)
     const QString actualText = product_text(actual);
     const QString expectedText = reference_text(expected);
     if (!same(actual, expected) || actualText != expectedText)
-        mismatches_.add(QStringLiteral("input %1 [%2], d = %3: retain_decimals \"%4\", reference \"%5\"")
-                            .arg(v, 0, 'g', 17)
-                            .arg(std::isfinite(v) ? QString::fromStdString(exactref::terminating_decimal(
-                                     std::signbit(v) ? -exactref::exact_magnitude(v) : exactref::exact_magnitude(v)))
-                                                  : QStringLiteral("not finite"))
-                            .arg(d)
-                            .arg(actualText, expectedText));
+        mismatches_.add(
+            QStringLiteral("input %1 [%2], d = %3: retain_decimals \"%4\", reference \"%5\"")
+                .arg(v, 0, 'g', 17)
+                .arg(std::isfinite(v) ? QString::fromStdString(exactref::terminating_decimal(
+                         std::signbit(v) ? -exactref::exact_magnitude(v)
+                                         : exactref::exact_magnitude(v)))
+                                      : QStringLiteral("not finite"))
+                .arg(d)
+                .arg(actualText, expectedText));
 }
 
 void TestRetainReference::random_values()
@@ -85,9 +87,10 @@ void TestRetainReference::random_values()
     for (int i = 0; i < count; ++i) {
         // Any bit pattern (infinities and NaN too), or a value where three
         // decimals matter; d = 3 as the programs call it, other d now and then.
-        const double v = source.oneIn(2) ? source.anyDouble()
-                                         : std::ldexp(double(source.next() >> 11), int(source.between(-70, 40)))
-                                               * (source.oneIn(2) ? -1 : 1);
+        const double v = source.oneIn(2)
+            ? source.anyDouble()
+            : std::ldexp(double(source.next() >> 11), int(source.between(-70, 40)))
+                * (source.oneIn(2) ? -1 : 1);
         const int d = source.oneIn(4) ? int(source.between(-3, 32)) : 3;
         check(v, d);
     }

@@ -70,18 +70,21 @@ void TestRoundingReference::check(double v, int places)
         const exactref::Rounded expected = exactref::round_to_places(
             v, places, tie == Tie::ToEven ? exactref::Tie::ToEven : exactref::Tie::AwayFromZero);
         const bool same = actual.negative == expected.negative && actual.places == expected.places
-                          && actual.coefficient == expected.coefficient.get_str();
+            && actual.coefficient == expected.coefficient.get_str();
         const std::string expectedText = exactref::fixed_text(expected);
         const std::string actualText = numbers::to_fixed_text(actual);
         if (!same || actualText != expectedText)
-            mismatches_.add(QStringLiteral("input %1 [%2], %3 places, ties %4: round_exact %5 \"%6\", reference %7 \"%8\"")
-                                .arg(v, 0, 'g', 17)
-                                .arg(QString::fromStdString(exactref::terminating_decimal(
-                                    std::signbit(v) ? -exactref::exact_magnitude(v) : exactref::exact_magnitude(v))))
-                                .arg(places)
-                                .arg(tie == Tie::ToEven ? "to even" : "away from zero",
-                                     decimal_text(actual), QString::fromStdString(actualText),
-                                     reference_text(expected), QString::fromStdString(expectedText)));
+            mismatches_.add(
+                QStringLiteral(
+                    "input %1 [%2], %3 places, ties %4: round_exact %5 \"%6\", reference %7 \"%8\"")
+                    .arg(v, 0, 'g', 17)
+                    .arg(QString::fromStdString(exactref::terminating_decimal(
+                        std::signbit(v) ? -exactref::exact_magnitude(v)
+                                        : exactref::exact_magnitude(v))))
+                    .arg(places)
+                    .arg(tie == Tie::ToEven ? "to even" : "away from zero", decimal_text(actual),
+                         QString::fromStdString(actualText), reference_text(expected),
+                         QString::fromStdString(expectedText)));
     }
 }
 
@@ -91,9 +94,10 @@ void TestRoundingReference::random_bit_patterns()
     const int count = cases::per_routine() / 2;
     for (int i = 0; i < count; ++i) {
         // Half of them where the decimals matter: binary exponents -30..90.
-        const double v = source.oneIn(2) ? source.finiteDouble()
-                                         : std::ldexp(double(source.next() >> 11), int(source.between(-83, 37)))
-                                               * (source.oneIn(2) ? -1 : 1);
+        const double v = source.oneIn(2)
+            ? source.finiteDouble()
+            : std::ldexp(double(source.next() >> 11), int(source.between(-83, 37)))
+                * (source.oneIn(2) ? -1 : 1);
         // Mostly the places the programs use; now and then many more.
         const int places = source.oneIn(4) ? int(source.between(0, 40)) : int(source.between(2, 5));
         check(v, places);

@@ -30,7 +30,7 @@ double few_digits(cases::Source &source, long lowExponent, long highExponent)
 {
     const std::string digits = source.digits(size_t(source.between(1, 17)));
     const std::string text = (source.oneIn(2) ? "-" : "") + digits + "e"
-                             + std::to_string(source.between(lowExponent, highExponent));
+        + std::to_string(source.between(lowExponent, highExponent));
     return *exactref::read_plain_decimal(text);
 }
 
@@ -78,7 +78,8 @@ void TestShortestReference::check_shortest(double v)
     const std::string fault = exactref::shortest_text_fault(v, actual.toStdString());
     if (!fault.empty())
         mismatches_.add(QStringLiteral("input %1: shortest_text \"%2\", reference \"%3\" (%4)")
-                            .arg(bits_text(v), actual, QString::fromStdString(exactref::shortest_text(v)),
+                            .arg(bits_text(v), actual,
+                                 QString::fromStdString(exactref::shortest_text(v)),
                                  QString::fromStdString(fault)));
 }
 
@@ -89,10 +90,12 @@ void TestShortestReference::check_round4(double v)
     const QString text = numbers::format_round4(v);
     const std::string fault = exactref::shortest_text_fault(expected, text.toStdString());
     if (!same_bits(actual, expected) || !fault.empty())
-        mismatches_.add(QStringLiteral("input %1: round4 %2 and format_round4 \"%3\", reference %4 \"%5\"%6")
-                            .arg(bits_text(v), bits_text(actual), text, bits_text(expected),
-                                 QString::fromStdString(exactref::shortest_text(expected)),
-                                 fault.empty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromStdString(fault))));
+        mismatches_.add(
+            QStringLiteral("input %1: round4 %2 and format_round4 \"%3\", reference %4 \"%5\"%6")
+                .arg(bits_text(v), bits_text(actual), text, bits_text(expected),
+                     QString::fromStdString(exactref::shortest_text(expected)),
+                     fault.empty() ? QString()
+                                   : QStringLiteral(" (%1)").arg(QString::fromStdString(fault))));
 }
 
 void TestShortestReference::shortest_of_random_bit_patterns()
@@ -109,8 +112,8 @@ void TestShortestReference::shortest_of_few_digit_values()
     const int count = cases::per_routine() / 2;
     for (int i = 0; i < count; ++i) {
         // Half near the layout switches at 10^-4 and 10^16, half anywhere.
-        const double v = source.oneIn(2) ? few_digits(source, -340, 310)
-                                         : few_digits(source, -25, 20);
+        const double v
+            = source.oneIn(2) ? few_digits(source, -340, 310) : few_digits(source, -25, 20);
         check_shortest(v);
         check_shortest(std::nextafter(v, 0.0));
     }

@@ -11,7 +11,8 @@ class QWidget;
 namespace testsupport {
 
 // What a modal message box showed while it was open.
-struct SeenBox {
+struct SeenBox
+{
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -25,7 +26,6 @@ struct SeenBox {
 // with its default button and returns what it showed. Gives nullopt when the
 // action returns without opening one. A box left open longer than
 // `closeAfterMs` is still closed, so a test can never hang on it.
-std::optional<SeenBox> run_and_close_box(const std::function<void()> &action,
-                                         int closeAfterMs = 0);
+std::optional<SeenBox> run_and_close_box(const std::function<void()> &action, int closeAfterMs = 0);
 
 } // namespace testsupport

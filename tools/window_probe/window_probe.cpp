@@ -30,7 +30,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Run {
+struct Run
+{
     double mappedMs = -1;
     long peakRssKb = -1;
     int status = -1;
@@ -55,10 +56,11 @@ double ms_since(Clock::time_point start)
 bool next_event(Display *display, XEvent &event, Clock::time_point deadline)
 {
     while (!XPending(display)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             return false;
-        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        pollfd fd {ConnectionNumber(display), POLLIN, 0};
         poll(&fd, 1, int(left.count()));
     }
     XNextEvent(display, &event);
@@ -112,7 +114,7 @@ Run probe(Display *display, char **command, int settleMs, int timeoutMs)
     usleep(useconds_t(settleMs) * 1000);
     run.peakRssKb = peak_rss_kb(pid);
 
-    XEvent close{};
+    XEvent close {};
     close.xclient.type = ClientMessage;
     close.xclient.window = window;
     close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
@@ -150,7 +152,9 @@ int main(int argc, char **argv)
             timeoutMs = std::atoi(argv[++i]);
     }
     if (i >= argc - 1) {
-        std::fprintf(stderr, "usage: %s [--runs N] [--settle MS] [--timeout MS] -- program [args...]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--runs N] [--settle MS] [--timeout MS] -- program [args...]\n",
+                     argv[0]);
         return 2;
     }
     char **command = argv + i + 1;
@@ -165,8 +169,8 @@ int main(int argc, char **argv)
     bool allGood = true;
     for (int r = 0; r < runs; ++r) {
         const Run run = probe(display, command, settleMs, timeoutMs);
-        std::printf("run %d: mapped %.1f ms, peak RSS %ld kB, exit status %d\n", r + 1, run.mappedMs,
-                    run.peakRssKb, run.status);
+        std::printf("run %d: mapped %.1f ms, peak RSS %ld kB, exit status %d\n", r + 1,
+                    run.mappedMs, run.peakRssKb, run.status);
         allGood = allGood && run.mappedMs >= 0 && run.status == 0;
         if (run.mappedMs >= 0) {
             mapped.push_back(run.mappedMs);

@@ -9,10 +9,10 @@
 namespace exactref {
 namespace {
 
-constexpr int SignificandBits = 52;      // stored bits; the leading one is implicit
+constexpr int SignificandBits = 52; // stored bits; the leading one is implicit
 constexpr int ExponentBias = 1023;
 constexpr int LowestUlpExponent = -1074; // the ulp of every subnormal and of the smallest normals
-constexpr int HighestUlpExponent = 971;  // the ulp of the largest binade
+constexpr int HighestUlpExponent = 971; // the ulp of the largest binade
 
 uint64_t bits_of(double v)
 {
@@ -72,7 +72,8 @@ mpz_class ceil_of(const mpq_class &q)
 // floor(log2(x)) for x > 0.
 long binary_exponent(const mpq_class &x)
 {
-    long e = long(mpz_sizeinbase(x.get_num_mpz_t(), 2)) - long(mpz_sizeinbase(x.get_den_mpz_t(), 2));
+    long e
+        = long(mpz_sizeinbase(x.get_num_mpz_t(), 2)) - long(mpz_sizeinbase(x.get_den_mpz_t(), 2));
     while (x < power2(e))
         --e;
     while (x >= power2(e + 1))
@@ -83,7 +84,8 @@ long binary_exponent(const mpq_class &x)
 // floor(log10(x)) for x > 0.
 long decimal_exponent(const mpq_class &x)
 {
-    long e = long(mpz_sizeinbase(x.get_num_mpz_t(), 10)) - long(mpz_sizeinbase(x.get_den_mpz_t(), 10));
+    long e
+        = long(mpz_sizeinbase(x.get_num_mpz_t(), 10)) - long(mpz_sizeinbase(x.get_den_mpz_t(), 10));
     while (x < power10(e))
         --e;
     while (x >= power10(e + 1))
@@ -92,7 +94,8 @@ long decimal_exponent(const mpq_class &x)
 }
 
 // The integer significand and the exponent of its ulp: |v| = m * 2^e.
-struct Binary {
+struct Binary
+{
     uint64_t m;
     int e;
 };
@@ -109,7 +112,8 @@ Binary binary_of(double v)
 
 // All values that read back as finite v != 0: [low, high], the ends
 // included when the significand is even (a tie then goes to v).
-struct Interval {
+struct Interval
+{
     mpq_class low, high;
     bool closed;
 };
@@ -152,7 +156,8 @@ bool some_decimal_of_length_inside(const Interval &in, long digits)
 
 // A decimal written out: its sign, its significant digits (no leading or
 // trailing zeros; "0" for zero) and its exact magnitude.
-struct Written {
+struct Written
+{
     bool negative = false;
     std::string digits;
     mpq_class magnitude;
@@ -192,15 +197,16 @@ std::optional<Written> parse_layout(std::string_view text, bool &positional, std
         const std::string_view mantissa = text.substr(0, e), exponent = text.substr(e + 1);
         const bool leadOk = !mantissa.empty() && mantissa[0] >= '1' && mantissa[0] <= '9';
         const bool restOk = mantissa.size() == 1
-                            || (mantissa.size() > 2 && mantissa[1] == '.' && all_digits(mantissa.substr(2))
-                                && mantissa.back() != '0');
+            || (mantissa.size() > 2 && mantissa[1] == '.' && all_digits(mantissa.substr(2))
+                && mantissa.back() != '0');
         const std::string_view exponentDigits = exponent.empty() ? exponent : exponent.substr(1);
         const bool exponentOk = !exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')
-                                && exponentDigits.size() >= 2 && all_digits(exponentDigits)
-                                && (exponentDigits.size() == 2 || exponentDigits[0] != '0');
+            && exponentDigits.size() >= 2 && all_digits(exponentDigits)
+            && (exponentDigits.size() == 2 || exponentDigits[0] != '0');
         if (!leadOk || !restOk || !exponentOk)
             return std::nullopt;
-        const std::string rest = mantissa.size() > 2 ? std::string(mantissa.substr(2)) : std::string();
+        const std::string rest
+            = mantissa.size() > 2 ? std::string(mantissa.substr(2)) : std::string();
         w.digits = mantissa.substr(0, 1);
         w.digits += rest;
         const long value = std::stol(std::string(exponentDigits)) * (exponent[0] == '-' ? -1 : 1);
@@ -255,7 +261,7 @@ std::string lay_out(bool negative, const std::string &digits, long e)
 mpq_class exact_magnitude(double v)
 {
     const Binary b = binary_of(v);
-    mpq_class q{mpz_class((unsigned long)b.m)};
+    mpq_class q {mpz_class((unsigned long)b.m)};
     return q * power2(b.e);
 }
 
@@ -309,8 +315,8 @@ std::optional<double> read_plain_decimal(std::string_view text)
     }
     const size_t point = text.find('.');
     const std::string_view integer = text.substr(0, point);
-    const std::string_view fraction =
-        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const std::string_view fraction
+        = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
     bool exponentNegative = false;
     if (!exponentPart.empty() && (exponentPart.front() == '+' || exponentPart.front() == '-')) {
         exponentNegative = exponentPart.front() == '-';
@@ -370,11 +376,11 @@ std::optional<Retained> retain(double num, int d)
     if (std::isinf(num))
         return std::nullopt;
     if (std::isnan(num))
-        return Retained{true, {}};
+        return Retained {true, {}};
     const Rounded r = round_to_places(num, d > 0 ? d : 0, Tie::AwayFromZero);
     if (digits_text(r.coefficient).size() > 28)
         return std::nullopt;
-    return Retained{false, r};
+    return Retained {false, r};
 }
 
 double round4(double v)

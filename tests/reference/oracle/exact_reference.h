@@ -31,7 +31,8 @@ enum class Tie { ToEven, AwayFromZero };
 
 // v's exact value rounded to `places` >= 0 decimals: the sign of v (kept for
 // a zero result) and the integer coefficient, value = +-coefficient / 10^places.
-struct Rounded {
+struct Rounded
+{
     bool negative = false;
     mpz_class coefficient;
     int places = 0;
@@ -44,7 +45,8 @@ std::string fixed_text(const Rounded &r);
 // The dBm/mW result rounding: nullopt when it fails (an infinity, or a
 // coefficient of more than 28 digits); isNan for NaN; otherwise half away
 // from zero to max(d, 0) places.
-struct Retained {
+struct Retained
+{
     bool isNan = false;
     Rounded value;
 };

@@ -39,7 +39,8 @@ const QRegularExpression &grammar()
     // Possessive, since a run is never followed by a digit or an underscore.
     static const QString run = QStringLiteral("[0-9](?:_[0-9]|[0-9])*+");
     static const QRegularExpression expression(
-        QStringLiteral("^ *+([+-]?)(?:((?i:inf|infinity|nan))|((?:%1(?:\\.(?:%1)?)?|\\.%1)(?:[eE][+-]?%1)?)) *+$")
+        QStringLiteral(
+            "^ *+([+-]?)(?:((?i:inf|infinity|nan))|((?:%1(?:\\.(?:%1)?)?|\\.%1)(?:[eE][+-]?%1)?)) *+$")
             .arg(run));
     return expression;
 }
