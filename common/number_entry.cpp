@@ -4,7 +4,6 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -150,16 +149,9 @@ double nearest_double(const Significand &s)
 // The characters of the grammar's decimal form without underscores. Over
 // these alone, what std::from_chars reads whole is exactly that form, once a
 // leading plus sign (which it does not take) is dealt with.
-constexpr auto plain_decimal_chars = [] {
-    std::array<bool, 128> table {};
-    for (char c : std::string_view("0123456789.eE+-"))
-        table[size_t(c)] = true;
-    return table;
-}();
-
 bool is_plain_decimal_char(char16_t c)
 {
-    return c < 128 && plain_decimal_chars[c];
+    return (c >= u'0' && c <= u'9') || c == u'.' || c == u'e' || c == u'E' || c == u'-' || c == u'+';
 }
 
 // Short plain decimals, what users type nearly always, go straight to the
@@ -167,28 +159,26 @@ bool is_plain_decimal_char(char16_t c)
 // path decides the signed infinity or zero.
 constexpr size_t ShortText = 64;
 
-// text holds only is_plain_decimal_char characters.
-std::optional<double> read_short_plain_decimal(std::string_view text)
+// text holds only is_plain_decimal_char characters. False where the
+// general path has to decide.
+inline bool read_short_plain_decimal(std::string_view text, double &value)
 {
     const char *first = text.data();
     const char *last = text.data() + text.size();
     if (first != last && *first == '+') {
         ++first;
         if (first != last && (*first == '-' || *first == '+'))
-            return std::nullopt;
+            return false;
     }
-    double value = 0.0;
     const auto [end, error] = std::from_chars(first, last, value);
-    if (error == std::errc() && end == last)
-        return value;
-    return std::nullopt;
+    return error == std::errc() && end == last;
 }
 
 std::optional<double> parse_ascii(std::string_view text)
 {
     if (text.size() <= ShortText
         && std::all_of(text.begin(), text.end(), [](char c) { return is_plain_decimal_char(c); }))
-        if (const auto value = read_short_plain_decimal(text))
+        if (double value = 0.0; read_short_plain_decimal(text, value))
             return value;
 
     size_t pos = 0;
@@ -242,7 +232,8 @@ std::optional<double> parse_ascii(std::string_view text)
 }
 
 // Folds any script's blanks and digits to ASCII, then reads the grammar.
-std::optional<double> fold_and_parse(QStringView text)
+// Kept out of line so the short path above stays small.
+Q_NEVER_INLINE std::optional<double> fold_and_parse(QStringView text)
 {
     // UTF-16 units never number fewer than code points, so this is room enough.
     QVarLengthArray<char, 128> ascii(text.size());
@@ -275,18 +266,21 @@ std::optional<double> fold_and_parse(QStringView text)
 std::optional<double> text_to_number(QStringView text)
 {
     // Plain ASCII digits, points, signs and exponents need no folding.
-    if (size_t(text.size()) <= ShortText) {
+    const qsizetype length = text.size();
+    if (size_t(length) <= ShortText) {
         char buffer[ShortText];
         qsizetype n = 0;
-        for (; n < text.size(); ++n) {
+        for (; n < length; ++n) {
             const char16_t unit = text[n].unicode();
             if (!is_plain_decimal_char(unit))
                 break;
             buffer[n] = char(unit);
         }
-        if (n == text.size())
-            if (const auto value = read_short_plain_decimal({buffer, size_t(n)}))
+        if (n == length) {
+            double value = 0.0;
+            if (read_short_plain_decimal({buffer, size_t(n)}, value))
                 return value;
+        }
     }
     return fold_and_parse(text);
 }

@@ -10,8 +10,11 @@
 
 namespace numbers {
 
-// Lays out the shortest round-trip digits as the trace lines and the result
-// fields show them.
+// std::to_chars already writes the shortest round-trip digits (the nearest
+// such where several are as short) in both layouts this needs: fixed for
+// decimal exponents -4..15, scientific ("1e+23", "5e-324") beyond them. The
+// exponent of the shortest digits is -4 or more exactly from the double
+// nearest 0.0001 up, and 16 or more exactly from 1e16 (itself a double) up.
 int write_shortest_text(double v, char *out)
 {
     const auto copy = [out](const char *text) {
@@ -24,61 +27,17 @@ int write_shortest_text(double v, char *out)
     if (std::isinf(v))
         return copy(v < 0 ? "-inf" : "inf");
 
-    // Shortest digits that read back as v, nearest among equals: "-d.ddde+XX".
-    char scientific[32];
-    const char *end = std::to_chars(scientific, scientific + sizeof scientific, v,
-                                    std::chars_format::scientific)
-                          .ptr;
-    const char *p = scientific;
-    char *o = out;
-    if (*p == '-')
-        *o++ = *p++;
-    char digits[17];
-    int digitCount = 0;
-    for (; *p != 'e'; ++p)
-        if (*p != '.')
-            digits[digitCount++] = *p;
-    ++p;
-    const bool negativeExponent = *p++ == '-';
-    int exponent = 0;
-    std::from_chars(p, end, exponent);
-    if (negativeExponent)
-        exponent = -exponent;
-
-    if (exponent >= -4 && exponent <= 15) {
-        if (exponent >= 0) {
-            const int integerDigits = exponent + 1;
-            for (int i = 0; i < integerDigits; ++i)
-                *o++ = i < digitCount ? digits[i] : '0';
-            *o++ = '.';
-            if (digitCount > integerDigits)
-                for (int i = integerDigits; i < digitCount; ++i)
-                    *o++ = digits[i];
-            else
-                *o++ = '0';
-        } else {
-            *o++ = '0';
-            *o++ = '.';
-            for (int i = 0; i < -exponent - 1; ++i)
-                *o++ = '0';
-            for (int i = 0; i < digitCount; ++i)
-                *o++ = digits[i];
+    const double magnitude = std::fabs(v);
+    char *const limit = out + MaxNumberText;
+    if (magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e16)) {
+        char *end = std::to_chars(out, limit, v, std::chars_format::fixed).ptr;
+        if (!std::memchr(out, '.', size_t(end - out))) {
+            *end++ = '.'; // positional texts show at least one fraction digit
+            *end++ = '0';
         }
-        return int(o - out);
+        return int(end - out);
     }
-    *o++ = digits[0];
-    if (digitCount > 1) {
-        *o++ = '.';
-        for (int i = 1; i < digitCount; ++i)
-            *o++ = digits[i];
-    }
-    *o++ = 'e';
-    *o++ = exponent < 0 ? '-' : '+';
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 10)
-        *o++ = '0';
-    o = std::to_chars(o, out + MaxNumberText, magnitude).ptr;
-    return int(o - out);
+    return int(std::to_chars(out, limit, v, std::chars_format::scientific).ptr - out);
 }
 
 QString shortest_text(double v)
