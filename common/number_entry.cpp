@@ -151,7 +151,8 @@ double nearest_double(const Significand &s)
 // leading plus sign (which it does not take) is dealt with.
 bool is_plain_decimal_char(char16_t c)
 {
-    return (c >= u'0' && c <= u'9') || c == u'.' || c == u'e' || c == u'E' || c == u'-' || c == u'+';
+    return (c >= u'0' && c <= u'9') || c == u'.' || c == u'e' || c == u'E' || c == u'-'
+        || c == u'+';
 }
 
 // Short plain decimals, what users type nearly always, go straight to the
