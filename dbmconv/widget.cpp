@@ -77,46 +77,45 @@ std::optional<power::Retained> Widget::power_unit(double num, int type)
     return power::power_unit(num, type);
 }
 
-std::optional<double> Widget::read_field(QLineEdit *field) const
+// One convert key: its trace lines, warnings and which way it converts.
+struct Widget::ConvertKey
 {
-    const std::optional<double> value = numbers::text_to_number(field->text());
-    if (!value)
-        trace::diagnostic(field->objectName() + u" holds no number; nothing converted"_s);
-    return value;
+    QStringView trace;
+    QStringView emptyTrace;
+    QString emptyWarning;
+    QString failedWarning;
+    int type; // as power_unit takes it
+};
+
+void Widget::convert(QLineEdit *source, QLineEdit *target, const ConvertKey &key)
+{
+    trace::line(key.trace);
+    if (source->text().isEmpty()) {
+        trace::line(key.emptyTrace);
+        warn(key.emptyWarning);
+        return;
+    }
+    const std::optional<double> value = numbers::text_to_number(source->text());
+    if (!value) {
+        trace::diagnostic(source->objectName() + u" holds no number; nothing converted"_s);
+        return;
+    }
+    if (const auto result = power::power_unit(*value, key.type))
+        target->setText(power::result_text(*result));
+    else
+        warn(key.failedWarning);
 }
 
 void Widget::dbmtomw_clicked()
 {
-    trace::line(u"dbm_ to mv_");
-    if (ui->dbmDisplay->text().isEmpty()) {
-        trace::line(u"empty str! dbm");
-        warn(u"请输入dBm数值"_s);
-        return;
-    }
-    const std::optional<double> dbm = read_field(ui->dbmDisplay);
-    if (!dbm)
-        return;
-    if (const auto mw = power::power_unit(*dbm, 0))
-        ui->mwDisplay->setText(power::result_text(*mw));
-    else
-        warn(u"dBm数值过大，无法显示"_s);
+    convert(ui->dbmDisplay, ui->mwDisplay,
+            {u"dbm_ to mv_", u"empty str! dbm", u"请输入dBm数值"_s, u"dBm数值过大，无法显示"_s, 0});
 }
 
 void Widget::mwtodbm_clicked()
 {
-    trace::line(u"mw_ to dbm_");
-    if (ui->mwDisplay->text().isEmpty()) {
-        trace::line(u"empty str! mw");
-        warn(u"请输入mW数值"_s);
-        return;
-    }
-    const std::optional<double> mw = read_field(ui->mwDisplay);
-    if (!mw)
-        return;
-    if (const auto dbm = power::power_unit(*mw, 1))
-        ui->dbmDisplay->setText(power::result_text(*dbm));
-    else
-        warn(u"转换失败"_s);
+    convert(ui->mwDisplay, ui->dbmDisplay,
+            {u"mw_ to dbm_", u"empty str! mw", u"请输入mW数值"_s, u"转换失败"_s, 1});
 }
 
 void Widget::clear_input()

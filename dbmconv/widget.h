@@ -35,7 +35,8 @@ private Q_SLOTS:
     void show_logo();
 
 private:
-    std::optional<double> read_field(QLineEdit *field) const;
+    struct ConvertKey;
+    void convert(QLineEdit *source, QLineEdit *target, const ConvertKey &key);
 
     std::unique_ptr<Ui::widget> ui;
     QTimer *clock = nullptr;

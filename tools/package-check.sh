@@ -33,15 +33,9 @@ for app in peakcalc dbmconv; do
 done
 echo "desktop entries, metainfo and icons valid"
 
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-read -r -u "$displayfd" display
+. "$root/tools/private-x-server.sh"
 for app in peakcalc dbmconv; do
-    DISPLAY=":$display" XDG_RUNTIME_DIR="$(mktemp -d)" \
-        "$build/tools/window_probe/window_probe" --runs 1 -- "/usr/bin/$app" \
-        | sed "s/^/$app: /"
+    "$build/tools/window_probe/window_probe" --runs 1 -- "/usr/bin/$app" | sed "s/^/$app: /"
 done
 
 $sudo apt-get remove -y -q laser-calculators >/dev/null

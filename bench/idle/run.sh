@@ -8,13 +8,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-$root/build-bench}"
 seconds="${2:-60}"
 
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-read -r -u "$displayfd" display
-DISPLAY=":$display" XDG_RUNTIME_DIR="$(mktemp -d)" "$build/dbmconv/dbmconv" >/dev/null 2>&1 &
+. "$root/tools/private-x-server.sh"
+"$build/dbmconv/dbmconv" >/dev/null 2>&1 &
 app=$!
-trap 'kill $app $xvfb 2>/dev/null' EXIT
+trap 'kill $app $private_x_server 2>/dev/null' EXIT
 sleep 3 # past start-up
 
 ticks=$(getconf CLK_TCK)

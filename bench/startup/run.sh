@@ -24,12 +24,7 @@ for p in "$probe" "${program[@]}"; do
     [ -x "$p" ] || { echo "missing $p: configure with -DBUILD_BENCHMARKS=ON and build first" >&2; exit 1; }
 done
 
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-read -r -u "$displayfd" display
-export DISPLAY=":$display" XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+. "$root/tools/private-x-server.sh"
 
 declare -A times memory
 for ((r = 0; r < rounds; r++)); do
