@@ -32,9 +32,9 @@ void warn(const QString &text)
     QMessageBox::warning(nullptr, QStringLiteral("错误"), text);
 }
 
-// What a screen reader announces for each field: its caption and unit,
-// which a sighted user reads off the labels beside it.
-void name_fields_for_screen_readers(Ui::Form &form)
+// What a screen reader announces for each control; a field gets its caption
+// and unit, which a sighted user reads off the labels beside it.
+void name_controls_for_screen_readers(Ui::Form &form)
 {
     form.pluse_width->setAccessibleName(QStringLiteral("脉冲宽度（ns）"));
     form.repet_freq->setAccessibleName(QStringLiteral("重复频率（kHz）"));
@@ -42,6 +42,11 @@ void name_fields_for_screen_readers(Ui::Form &form)
     form.peak_power->setAccessibleName(QStringLiteral("峰值功率（W）"));
     form.pushButton->setAccessibleDescription(
         QStringLiteral("由平均功率求峰值功率或由峰值功率求平均功率；两项都已填写时清空它们"));
+    // The arrows only show the two directions the button converts in.
+    form.toolButton->setAccessibleName(QStringLiteral("向上箭头"));
+    form.toolButton->setAccessibleDescription(QStringLiteral("仅作指示，不执行操作"));
+    form.toolButton_2->setAccessibleName(QStringLiteral("向下箭头"));
+    form.toolButton_2->setAccessibleDescription(QStringLiteral("仅作指示，不执行操作"));
 }
 
 } // namespace
@@ -49,7 +54,7 @@ void name_fields_for_screen_readers(Ui::Form &form)
 Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Form>())
 {
     ui->setupUi(this);
-    name_fields_for_screen_readers(*ui);
+    name_controls_for_screen_readers(*ui);
     connect(ui->pushButton, &QPushButton::clicked, this, &Widget::convert_clicked);
 }
 

@@ -342,6 +342,8 @@ void tst_PeakWindow::screenReaderNamesTheFields_data()
     QTest::newRow("average power") << "avg_power" << QStringLiteral("平均功率（mW）");
     QTest::newRow("peak power") << "peak_power" << QStringLiteral("峰值功率（W）");
     QTest::newRow("button, by its text") << "pushButton" << QStringLiteral("相互转换");
+    QTest::newRow("up arrow") << "toolButton" << QStringLiteral("向上箭头");
+    QTest::newRow("down arrow") << "toolButton_2" << QStringLiteral("向下箭头");
 }
 
 void tst_PeakWindow::screenReaderNamesTheFields()
