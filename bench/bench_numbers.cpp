@@ -108,109 +108,66 @@ void BM_text_to_number_long(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
-void to_chars_over(benchmark::State &state, const std::vector<double> &values)
+using Values = const std::vector<double> &(*)();
+
+void BM_to_chars(benchmark::State &state, Values values)
 {
+    const std::vector<double> &vs = values();
     char buffer[32];
     for (auto _ : state)
-        for (double v : values) {
+        for (double v : vs) {
             auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
             benchmark::DoNotOptimize(result);
             benchmark::DoNotOptimize(buffer);
         }
-    state.SetItemsProcessed(int64_t(state.iterations() * values.size()));
+    state.SetItemsProcessed(int64_t(state.iterations() * vs.size()));
 }
 
 template<typename Format>
-void format_over(benchmark::State &state, const std::vector<double> &values, Format format)
+void format_over(benchmark::State &state, Values values, Format format)
 {
+    const std::vector<double> &vs = values();
     for (auto _ : state)
-        for (double v : values)
+        for (double v : vs)
             benchmark::DoNotOptimize(format(v));
-    state.SetItemsProcessed(int64_t(state.iterations() * values.size()));
-}
-
-void BM_to_chars_full_range(benchmark::State &state)
-{
-    to_chars_over(state, doubles());
-}
-void BM_to_chars_field_values(benchmark::State &state)
-{
-    to_chars_over(state, field_values());
+    state.SetItemsProcessed(int64_t(state.iterations() * vs.size()));
 }
 
 // Text into a buffer, as std::to_chars writes it: the like-for-like figure.
-void BM_write_shortest_text_field_values(benchmark::State &state)
+template<int (*write)(double, char *)>
+int into_buffer(double v)
 {
-    format_over(state, field_values(), [](double v) {
-        char out[numbers::MaxNumberText];
-        const int n = numbers::write_shortest_text(v, out);
-        benchmark::DoNotOptimize(out);
-        return n;
-    });
+    char out[numbers::MaxNumberText];
+    const int n = write(v, out);
+    benchmark::DoNotOptimize(out);
+    return n;
 }
 
-void BM_write_shortest_text_full_range(benchmark::State &state)
+std::string round_exact3_text(double v)
 {
-    format_over(state, doubles(), [](double v) {
-        char out[numbers::MaxNumberText];
-        const int n = numbers::write_shortest_text(v, out);
-        benchmark::DoNotOptimize(out);
-        return n;
-    });
+    return numbers::to_fixed_text(numbers::round_exact(v, 3, numbers::Tie::AwayFromZero));
 }
 
-void BM_write_format_round4_field_values(benchmark::State &state)
+// Each over the values that the capture names (field_values or doubles).
+void BM_write_shortest_text(benchmark::State &state, Values values)
 {
-    format_over(state, field_values(), [](double v) {
-        char out[numbers::MaxNumberText];
-        const int n = numbers::write_format_round4(v, out);
-        benchmark::DoNotOptimize(out);
-        return n;
-    });
+    format_over(state, values, into_buffer<numbers::write_shortest_text>);
 }
-
-void BM_write_format_round4_full_range(benchmark::State &state)
+void BM_write_format_round4(benchmark::State &state, Values values)
 {
-    format_over(state, doubles(), [](double v) {
-        char out[numbers::MaxNumberText];
-        const int n = numbers::write_format_round4(v, out);
-        benchmark::DoNotOptimize(out);
-        return n;
-    });
+    format_over(state, values, into_buffer<numbers::write_format_round4>);
 }
-
-void BM_shortest_text_full_range(benchmark::State &state)
+void BM_shortest_text(benchmark::State &state, Values values)
 {
-    format_over(state, doubles(), [](double v) { return numbers::shortest_text(v); });
+    format_over(state, values, numbers::shortest_text);
 }
-
-void BM_shortest_text_field_values(benchmark::State &state)
+void BM_format_round4(benchmark::State &state, Values values)
 {
-    format_over(state, field_values(), [](double v) { return numbers::shortest_text(v); });
+    format_over(state, values, numbers::format_round4);
 }
-
-void BM_format_round4_full_range(benchmark::State &state)
+void BM_round_exact3(benchmark::State &state, Values values)
 {
-    format_over(state, doubles(), [](double v) { return numbers::format_round4(v); });
-}
-
-void BM_format_round4_field_values(benchmark::State &state)
-{
-    format_over(state, field_values(), [](double v) { return numbers::format_round4(v); });
-}
-
-void BM_round_exact3_field_values(benchmark::State &state)
-{
-    format_over(state, field_values(), [](double v) {
-        return numbers::to_fixed_text(numbers::round_exact(v, 3, numbers::Tie::AwayFromZero));
-    });
-}
-
-void BM_round_exact3_full_range(benchmark::State &state)
-{
-    format_over(state, doubles(), [](double v) {
-        return numbers::to_fixed_text(numbers::round_exact(v, 3, numbers::Tie::AwayFromZero));
-    });
+    format_over(state, values, round_exact3_text);
 }
 
 } // namespace
@@ -220,16 +177,16 @@ BENCHMARK(BM_text_to_number_short);
 BENCHMARK(BM_text_to_number_fullwidth);
 BENCHMARK(BM_from_chars_long)->Arg(1000)->Arg(32767);
 BENCHMARK(BM_text_to_number_long)->Arg(1000)->Arg(32767);
-BENCHMARK(BM_to_chars_field_values);
-BENCHMARK(BM_write_shortest_text_field_values);
-BENCHMARK(BM_write_format_round4_field_values);
-BENCHMARK(BM_shortest_text_field_values);
-BENCHMARK(BM_format_round4_field_values);
-BENCHMARK(BM_to_chars_full_range);
-BENCHMARK(BM_write_shortest_text_full_range);
-BENCHMARK(BM_write_format_round4_full_range);
-BENCHMARK(BM_shortest_text_full_range);
-BENCHMARK(BM_format_round4_full_range);
-BENCHMARK(BM_round_exact3_field_values);
-BENCHMARK(BM_round_exact3_full_range);
+BENCHMARK_CAPTURE(BM_to_chars, field_values, field_values);
+BENCHMARK_CAPTURE(BM_write_shortest_text, field_values, field_values);
+BENCHMARK_CAPTURE(BM_write_format_round4, field_values, field_values);
+BENCHMARK_CAPTURE(BM_shortest_text, field_values, field_values);
+BENCHMARK_CAPTURE(BM_format_round4, field_values, field_values);
+BENCHMARK_CAPTURE(BM_to_chars, full_range, doubles);
+BENCHMARK_CAPTURE(BM_write_shortest_text, full_range, doubles);
+BENCHMARK_CAPTURE(BM_write_format_round4, full_range, doubles);
+BENCHMARK_CAPTURE(BM_shortest_text, full_range, doubles);
+BENCHMARK_CAPTURE(BM_format_round4, full_range, doubles);
+BENCHMARK_CAPTURE(BM_round_exact3, field_values, field_values);
+BENCHMARK_CAPTURE(BM_round_exact3, full_range, doubles);
 BENCHMARK_MAIN();

@@ -165,7 +165,8 @@ private Q_SLOTS:
     void clockRunsWhileBoxIsOpen();
 
 private:
-    template<typename T> T *child(const char *name) const
+    template<typename T>
+    T *child(const char *name) const
     {
         auto *w = window->findChild<T *>(QLatin1StringView(name));
         if (!w)

@@ -84,7 +84,8 @@ public:
     }
 };
 
-template<typename Test> bool anyPixel(const QImage &image, const QRect &rect, Test test)
+template<typename Test>
+bool anyPixel(const QImage &image, const QRect &rect, Test test)
 {
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x)
