@@ -61,6 +61,24 @@ private:
     std::vector<uint32_t> limbs_;
 };
 
+// A finite non-negative double as mantissa * 2^shift, read from its bits.
+struct BinaryParts
+{
+    uint64_t mantissa;
+    int shift;
+};
+
+BinaryParts binary_parts(double magnitude)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biasedExponent = int(bits >> 52) & 0x7ff;
+    const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
+    if (biasedExponent == 0)
+        return {fraction, -1074}; // zero and the subnormals
+    return {fraction | uint64_t(1) << 52, biasedExponent - 1075};
+}
+
 // The exact value of a finite non-negative double as digits * 10^exponent.
 struct ExactValue
 {
@@ -70,11 +88,7 @@ struct ExactValue
 
 ExactValue exact_value(double magnitude)
 {
-    int binaryExponent = 0;
-    const double fraction = std::frexp(magnitude, &binaryExponent);
-    // magnitude = mantissa * 2^(binaryExponent - 53), mantissa a 53-bit integer.
-    const auto mantissa = uint64_t(std::ldexp(fraction, 53));
-    int shift = binaryExponent - 53;
+    const auto [mantissa, shift] = binary_parts(magnitude);
     DecimalBigInt value(mantissa);
     if (shift >= 0) {
         value.multiply_by_power(2, uint32_t(1) << 29, 29, shift);
@@ -119,16 +133,7 @@ std::optional<u128> round_exact_narrow(double magnitude, int places, Tie tie)
 {
     if (places > NarrowPlaces)
         return std::nullopt;
-    // magnitude = mantissa * 2^shift, read straight from the bits.
-    uint64_t bits = 0;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    const int biasedExponent = int(bits >> 52) & 0x7ff;
-    uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
-    int shift = -1074;
-    if (biasedExponent != 0) {
-        mantissa |= uint64_t(1) << 52;
-        shift = biasedExponent - 1075;
-    }
+    const auto [mantissa, shift] = binary_parts(magnitude);
 
     const u128 scaled
         = u128(mantissa) * powers_of_ten[size_t(places)]; // below 2^53 * 10^22 < 2^127
