@@ -1,10 +1,11 @@
 #include "widget.h"
 #include "ui_form_new.h"
 
-#include "number_entry.h"
+#include "field_number.h"
 #include "see_through_style.h"
 #include "trace.h"
 #include "vendor_details.h"
+#include "warning_box.h"
 
 #include <QMessageBox>
 #include <QTime>
@@ -16,11 +17,6 @@ namespace {
 // A tick lands this long after the second turns, so a timer that fires a
 // little early still reads the new second.
 constexpr int tickLagMs = 5;
-
-void warn(const QString &text)
-{
-    QMessageBox::warning(nullptr, u"错误"_s, text);
-}
 
 // The keys are drawn in the picture and the buttons over them are invisible,
 // so a screen reader has only these names to go by.
@@ -92,18 +88,17 @@ void Widget::convert(QLineEdit *source, QLineEdit *target, const ConvertKey &key
     trace::line(key.trace);
     if (source->text().isEmpty()) {
         trace::line(key.emptyTrace);
-        warn(key.emptyWarning);
+        show_warning(key.emptyWarning);
         return;
     }
-    const std::optional<double> value = numbers::text_to_number(source->text());
-    if (!value) {
-        trace::diagnostic(source->objectName() + u" holds no number; nothing converted"_s);
+    const std::optional<double> value
+        = numbers::read_field_number(source->text(), source->objectName());
+    if (!value)
         return;
-    }
     if (const auto result = power::power_unit(*value, key.type))
         target->setText(power::result_text(*result));
     else
-        warn(key.failedWarning);
+        show_warning(key.failedWarning);
 }
 
 void Widget::dbmtomw_clicked()

@@ -2,34 +2,22 @@
 
 #include "ui_peak_form.h"
 
-#include "number_entry.h"
+#include "field_number.h"
 #include "number_text.h"
 #include "power_relation.h"
 #include "trace.h"
+#include "warning_box.h"
 
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include <optional>
 
 namespace {
 
-// The field's number, or nothing with a diagnostic naming the field; the
-// window itself shows nothing for text that is no number.
 std::optional<double> read_field(const QLineEdit *field)
 {
-    const std::optional<double> value = numbers::text_to_number(field->text());
-    if (!value)
-        trace::diagnostic(field->objectName() + QStringLiteral(": not a number, press ignored"));
-    return value;
-}
-
-// No parent: the box centres on the screen and keeps the default look
-// instead of the window's style sheet.
-void warn(const QString &text)
-{
-    QMessageBox::warning(nullptr, QStringLiteral("错误"), text);
+    return numbers::read_field_number(field->text(), field->objectName());
 }
 
 // What a screen reader announces for each control; a field gets its caption
@@ -66,7 +54,7 @@ void Widget::convert_clicked()
 
     if (ui->repet_freq->text().isEmpty() || ui->pluse_width->text().isEmpty()) {
         trace::line(u"empty str! repet_freq _pluse_width");
-        warn(QStringLiteral("请输入有效的脉冲宽度和重复频率"));
+        show_warning(QStringLiteral("请输入有效的脉冲宽度和重复频率"));
         return;
     }
     const std::optional<double> repet_freq = read_field(ui->repet_freq);
@@ -113,7 +101,7 @@ void Widget::convert_clicked()
         return;
     }
     if (avgEmpty && peakEmpty) {
-        warn(QStringLiteral("请输入平均功率或者峰值功率进行转换！"));
+        show_warning(QStringLiteral("请输入平均功率或者峰值功率进行转换！"));
         return;
     }
     ui->pushButton->setText(QStringLiteral("相互转换"));
