@@ -1,12 +1,12 @@
-#include "widget.h"
+#include "dbmconv/widget.h"
 
-#include "trace.h"
+#include "appshell/trace.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    trace::survive_closed_output();
+    appshell::survive_closed_output();
     Q_INIT_RESOURCE(source_rc);
     QApplication app(argc, argv);
     Widget w;

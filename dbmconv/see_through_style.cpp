@@ -1,4 +1,4 @@
-#include "see_through_style.h"
+#include "dbmconv/see_through_style.h"
 
 #include <QStyleOption>
 

@@ -1,11 +1,11 @@
-#include "widget.h"
+#include "dbmconv/widget.h"
 #include "ui_form_new.h"
 
-#include "field_number.h"
-#include "see_through_style.h"
-#include "trace.h"
-#include "vendor_details.h"
-#include "warning_box.h"
+#include "appshell/field_reading.h"
+#include "dbmconv/see_through_style.h"
+#include "appshell/trace.h"
+#include "appshell/vendor_details.h"
+#include "appshell/warning_box.h"
 
 #include <QMessageBox>
 #include <QTime>
@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace {
 // A tick lands this long after the second turns, so a timer that fires a
 // little early still reads the new second.
-constexpr int tickLagMs = 5;
+constexpr int TickLagMs = 5;
 
 // The keys are drawn in the picture and the buttons over them are invisible,
 // so a screen reader has only these names to go by.
@@ -63,14 +63,14 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::widge
 
 Widget::~Widget() = default;
 
-std::optional<power::Retained> Widget::retain_decimals(double num, int d)
+std::optional<dbmconv::Retained> Widget::retain_decimals(double num, int d)
 {
-    return power::retain_decimals(num, d);
+    return dbmconv::retain_decimals(num, d);
 }
 
-std::optional<power::Retained> Widget::power_unit(double num, int type)
+std::optional<dbmconv::Retained> Widget::power_unit(double num, int type)
 {
-    return power::power_unit(num, type);
+    return dbmconv::power_unit(num, type);
 }
 
 // One convert key: its trace lines, warnings and which way it converts.
@@ -80,37 +80,37 @@ struct Widget::ConvertKey
     QStringView emptyTrace;
     QString emptyWarning;
     QString failedWarning;
-    int type; // as power_unit takes it
+    int type; // dbmconv::DbmToMw or dbmconv::MwToDbm
 };
 
 void Widget::convert(QLineEdit *source, QLineEdit *target, const ConvertKey &key)
 {
-    trace::line(key.trace);
+    appshell::trace_line(key.trace);
     if (source->text().isEmpty()) {
-        trace::line(key.emptyTrace);
-        show_warning(key.emptyWarning);
+        appshell::trace_line(key.emptyTrace);
+        appshell::show_warning(key.emptyWarning);
         return;
     }
     const std::optional<double> value
-        = numbers::read_field_number(source->text(), source->objectName());
+        = appshell::read_field_number(source->text(), source->objectName());
     if (!value)
         return;
-    if (const auto result = power::power_unit(*value, key.type))
-        target->setText(power::result_text(*result));
+    if (const auto result = dbmconv::power_unit(*value, key.type))
+        target->setText(dbmconv::result_text(*result));
     else
-        show_warning(key.failedWarning);
+        appshell::show_warning(key.failedWarning);
 }
 
 void Widget::dbmtomw_clicked()
 {
     convert(ui->dbmDisplay, ui->mwDisplay,
-            {u"dbm_ to mv_", u"empty str! dbm", u"请输入dBm数值"_s, u"dBm数值过大，无法显示"_s, 0});
+            {u"dbm_ to mv_", u"empty str! dbm", u"请输入dBm数值"_s, u"dBm数值过大，无法显示"_s, dbmconv::DbmToMw});
 }
 
 void Widget::mwtodbm_clicked()
 {
     convert(ui->mwDisplay, ui->dbmDisplay,
-            {u"mw_ to dbm_", u"empty str! mw", u"请输入mW数值"_s, u"转换失败"_s, 1});
+            {u"mw_ to dbm_", u"empty str! mw", u"请输入mW数值"_s, u"转换失败"_s, dbmconv::MwToDbm});
 }
 
 void Widget::clear_input()
@@ -123,7 +123,7 @@ void Widget::showTime()
 {
     const QTime now = QTime::currentTime();
     ui->time->setText(now.toString(u"hh:mm:ss"_s));
-    clock->setInterval(1000 - now.msec() + tickLagMs);
+    clock->setInterval(1000 - now.msec() + TickLagMs);
 }
 
 void Widget::show_logo()
@@ -131,11 +131,11 @@ void Widget::show_logo()
     const auto v = [](const char16_t *detail) { return QString::fromUtf16(detail); };
     // Plain text: the blank lines between the paragraphs show as they are.
     const QStringList paragraphs {
-        u"地 址："_s + v(vendor::address),
-        u"电 话："_s + v(vendor::phone) + u' ' + v(vendor::mobile),
-        u"传 真："_s + v(vendor::fax) + u" 邮 编："_s + v(vendor::postcode),
-        u"E-mail："_s + v(vendor::email) + u',' + v(vendor::email_2),
-        u"网 站："_s + v(vendor::web) + u"  "_s + v(vendor::web_2),
+        u"地 址："_s + v(appshell::vendor::Address),
+        u"电 话："_s + v(appshell::vendor::Phone) + u' ' + v(appshell::vendor::Mobile),
+        u"传 真："_s + v(appshell::vendor::Fax) + u" 邮 编："_s + v(appshell::vendor::Postcode),
+        u"E-mail："_s + v(appshell::vendor::Email) + u',' + v(appshell::vendor::Email2),
+        u"网 站："_s + v(appshell::vendor::Web) + u"  "_s + v(appshell::vendor::Web2),
     };
     QMessageBox::about(this, u"关于Ornavik"_s, paragraphs.join(u"\n\n"_s));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "power_units.h"
+#include "dbmconv/power/power_units.h"
 
 #include <QWidget>
 
@@ -23,9 +23,11 @@ public:
     explicit Widget(QWidget *parent = nullptr);
     ~Widget() override;
 
-    // The conversions need no window; these forward to the plain functions.
-    static std::optional<power::Retained> retain_decimals(double num, int d = 1);
-    static std::optional<power::Retained> power_unit(double num, int type = 0);
+    // The meter's two computations as class-level operations, the interface
+    // its documentation gives; they forward to the window-free functions in
+    // dbmconv/power, which the window itself calls.
+    static std::optional<dbmconv::Retained> retain_decimals(double num, int d = 1);
+    static std::optional<dbmconv::Retained> power_unit(double num, int type = dbmconv::DbmToMw);
 
 private Q_SLOTS:
     void dbmtomw_clicked();

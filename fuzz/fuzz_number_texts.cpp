@@ -2,11 +2,11 @@
 // shortest notation, the four-decimal text, the exact rounding with both tie
 // rules and the dBm/mW rounding, all judged by the exact reference.
 
-#include "exact_decimal.h"
-#include "exact_reference.h"
+#include "numbers/exact_decimal.h"
+#include "reference/oracle/exact_reference.h"
 #include "judge.h"
-#include "number_text.h"
-#include "power_units.h"
+#include "numbers/number_format.h"
+#include "dbmconv/power/power_units.h"
 
 #include <cmath>
 #include <cstdint>
@@ -67,9 +67,9 @@ void rounding(double v, int places)
 
 void retaining(double v, int d)
 {
-    const std::optional<power::Retained> actual = power::retain_decimals(v, d);
+    const std::optional<dbmconv::Retained> actual = dbmconv::retain_decimals(v, d);
     const std::optional<exactref::Retained> expected = exactref::retain(v, d);
-    const QString actualText = actual ? power::result_text(*actual) : QStringLiteral("fails");
+    const QString actualText = actual ? dbmconv::result_text(*actual) : QStringLiteral("fails");
     const QString expectedText = !expected ? QStringLiteral("fails")
         : expected->isNan                  ? QStringLiteral("NaN")
                           : QString::fromStdString(exactref::fixed_text(expected->value));

@@ -1,12 +1,12 @@
-#include "widget.h"
+#include "peakcalc/widget.h"
 
 #include "ui_peak_form.h"
 
-#include "field_number.h"
-#include "number_text.h"
-#include "power_relation.h"
-#include "trace.h"
-#include "warning_box.h"
+#include "appshell/field_reading.h"
+#include "numbers/number_format.h"
+#include "peakcalc/power/power_relation.h"
+#include "appshell/trace.h"
+#include "appshell/warning_box.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,7 +17,7 @@ namespace {
 
 std::optional<double> read_field(const QLineEdit *field)
 {
-    return numbers::read_field_number(field->text(), field->objectName());
+    return appshell::read_field_number(field->text(), field->objectName());
 }
 
 // What a screen reader announces for each control; a field gets its caption
@@ -50,11 +50,11 @@ Widget::~Widget() = default;
 
 void Widget::convert_clicked()
 {
-    trace::line(u"avg_ to peak_");
+    appshell::trace_line(u"avg_ to peak_");
 
     if (ui->repet_freq->text().isEmpty() || ui->pluse_width->text().isEmpty()) {
-        trace::line(u"empty str! repet_freq _pluse_width");
-        show_warning(QStringLiteral("请输入有效的脉冲宽度和重复频率"));
+        appshell::trace_line(u"empty str! repet_freq _pluse_width");
+        appshell::show_warning(QStringLiteral("请输入有效的脉冲宽度和重复频率"));
         return;
     }
     const std::optional<double> repet_freq = read_field(ui->repet_freq);
@@ -76,11 +76,11 @@ void Widget::convert_clicked()
                                                                        .pluse_width = *pluse_width,
                                                                        .repet_freq = *repet_freq});
         if (!peak) {
-            trace::diagnostic(
+            appshell::diagnostic_line(
                 u"peak_power: pulse width x repetition frequency is zero, press ignored");
             return;
         }
-        trace::line(numbers::shortest_text(*peak) + QStringLiteral(" peak_power_num"));
+        appshell::trace_line(numbers::shortest_text(*peak) + QStringLiteral(" peak_power_num"));
         ui->peak_power->setText(numbers::format_round4(*peak));
         ui->pushButton->setText(QStringLiteral("重新输入"));
         return;
@@ -95,13 +95,13 @@ void Widget::convert_clicked()
                                                                       .repet_freq = *repet_freq});
         if (!avg)
             return; // not reached: the average has no divisor
-        trace::line(numbers::shortest_text(*avg) + QStringLiteral(" avg_power_num"));
+        appshell::trace_line(numbers::shortest_text(*avg) + QStringLiteral(" avg_power_num"));
         ui->avg_power->setText(numbers::format_round4(*avg));
         ui->pushButton->setText(QStringLiteral("重新输入"));
         return;
     }
     if (avgEmpty && peakEmpty) {
-        show_warning(QStringLiteral("请输入平均功率或者峰值功率进行转换！"));
+        appshell::show_warning(QStringLiteral("请输入平均功率或者峰值功率进行转换！"));
         return;
     }
     ui->pushButton->setText(QStringLiteral("相互转换"));

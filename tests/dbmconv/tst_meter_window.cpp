@@ -1,10 +1,10 @@
 #include "ui_form_new.h"
-#include "widget.h"
+#include "dbmconv/widget.h"
 
-#include "modal_box.h"
-#include "output_capture.h"
-#include "screen_reader.h"
-#include "vendor_details.h"
+#include "support/modal_box.h"
+#include "support/output_capture.h"
+#include "support/screen_reader.h"
+#include "appshell/vendor_details.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -554,10 +554,10 @@ void TestMeterWindow::logoOpensAboutBox()
     QVERIFY(box);
     QCOMPARE(box->title, u"关于Ornavik"_s);
     const auto v = [](const char16_t *detail) { return QString::fromUtf16(detail); };
-    const QString expected = u"地 址："_s + v(vendor::address) + u"\n\n电 话："_s + v(vendor::phone)
-        + u" "_s + v(vendor::mobile) + u"\n\n传 真："_s + v(vendor::fax) + u" 邮 编："_s
-        + v(vendor::postcode) + u"\n\nE-mail："_s + v(vendor::email) + u","_s + v(vendor::email_2)
-        + u"\n\n网 站："_s + v(vendor::web) + u"  "_s + v(vendor::web_2);
+    const QString expected = u"地 址："_s + v(appshell::vendor::Address) + u"\n\n电 话："_s + v(appshell::vendor::Phone)
+        + u" "_s + v(appshell::vendor::Mobile) + u"\n\n传 真："_s + v(appshell::vendor::Fax) + u" 邮 编："_s
+        + v(appshell::vendor::Postcode) + u"\n\nE-mail："_s + v(appshell::vendor::Email) + u","_s + v(appshell::vendor::Email2)
+        + u"\n\n网 站："_s + v(appshell::vendor::Web) + u"  "_s + v(appshell::vendor::Web2);
     QCOMPARE(box->text, expected);
     QCOMPARE(box->parent, window.get());
     QCOMPARE(box->buttonCount, 1);

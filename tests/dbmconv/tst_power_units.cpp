@@ -1,4 +1,4 @@
-#include "power_units.h"
+#include "dbmconv/power/power_units.h"
 
 #include <QTest>
 
@@ -11,9 +11,9 @@ constexpr double quietNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double tiniest = std::numeric_limits<double>::denorm_min();
 const QString fails = QStringLiteral("(fails)");
 
-QString shown(const std::optional<power::Retained> &r)
+QString shown(const std::optional<dbmconv::Retained> &r)
 {
-    return r ? power::result_text(*r) : fails;
+    return r ? dbmconv::result_text(*r) : fails;
 }
 } // namespace
 
@@ -76,12 +76,12 @@ void TestPowerUnits::retainDecimals()
     QFETCH(double, num);
     QFETCH(int, d);
     QFETCH(QString, expected);
-    QCOMPARE(shown(power::retain_decimals(num, d)), expected);
+    QCOMPARE(shown(dbmconv::retain_decimals(num, d)), expected);
 }
 
 void TestPowerUnits::retainDecimalsDefaultsToOneDecimal()
 {
-    QCOMPARE(shown(power::retain_decimals(0.25)), QStringLiteral("0.3"));
+    QCOMPARE(shown(dbmconv::retain_decimals(0.25)), QStringLiteral("0.3"));
 }
 
 // The window tests type the design's tables; these rows are the ones a
@@ -114,7 +114,7 @@ void TestPowerUnits::powerUnit()
     QFETCH(double, num);
     QFETCH(int, type);
     QFETCH(QString, expected);
-    QCOMPARE(shown(power::power_unit(num, type)), expected);
+    QCOMPARE(shown(dbmconv::power_unit(num, type)), expected);
 }
 
 QTEST_APPLESS_MAIN(TestPowerUnits)

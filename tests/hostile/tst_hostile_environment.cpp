@@ -5,7 +5,7 @@
 // preloaded driver presses the keys from inside each process (see
 // press_driver.cpp) and reports what the fields showed.
 
-#include "case_source.h"
+#include "reference/case_source.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

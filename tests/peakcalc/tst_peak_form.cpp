@@ -1,6 +1,6 @@
 #include "ui_peak_form.h"
-#include "vendor_details.h"
-#include "widget.h"
+#include "appshell/vendor_details.h"
+#include "peakcalc/widget.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,7 +23,7 @@ const QString buttonSheet = QStringLiteral(
 const QString groupSheet = QStringLiteral(
     "QGroupBox{\nfont: 400 10pt \"Microsoft YaHei\";\nborder-width:2px;\n\nborder-style:solid;\n\nborder-radius: 10px;\n\nborder-color:gray;\n\nmargin-top:0.5ex;\n\n};\n");
 
-const QString contactLine = QStringLiteral("联系电话：") + QString::fromUtf16(vendor::phone);
+const QString contactLine = QStringLiteral("联系电话：") + QString::fromUtf16(appshell::vendor::Phone);
 
 const QStringList creationOrder
     = {"pluse_width",      "repet_freq",      "avg_power",        "peak_power", "label",
@@ -110,7 +110,7 @@ bool isBlue(QRgb p)
 
 } // namespace
 
-class tst_PeakForm : public QObject
+class TestPeakForm : public QObject
 {
     Q_OBJECT
 
@@ -132,22 +132,22 @@ private:
     std::unique_ptr<Widget> m_window;
 };
 
-void tst_PeakForm::initTestCase()
+void TestPeakForm::initTestCase()
 {
     Q_INIT_RESOURCE(source_rc);
 }
 
-void tst_PeakForm::init()
+void TestPeakForm::init()
 {
     m_window = std::make_unique<Widget>();
 }
 
-void tst_PeakForm::cleanup()
+void TestPeakForm::cleanup()
 {
     m_window.reset();
 }
 
-void tst_PeakForm::children_data()
+void TestPeakForm::children_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
@@ -181,7 +181,7 @@ void tst_PeakForm::children_data()
     row("label_6", "QLabel", {60, 510, 271, 31}, contactLine, "");
 }
 
-void tst_PeakForm::children()
+void TestPeakForm::children()
 {
     QFETCH(QString, name);
     QFETCH(QString, kind);
@@ -198,7 +198,7 @@ void tst_PeakForm::children()
     QCOMPARE(child->styleSheet(), styleSheet);
 }
 
-void tst_PeakForm::childSettings()
+void TestPeakForm::childSettings()
 {
     auto *up = m_window->findChild<QToolButton *>("toolButton");
     auto *down = m_window->findChild<QToolButton *>("toolButton_2");
@@ -213,7 +213,7 @@ void tst_PeakForm::childSettings()
     QCOMPARE(contact->font().pointSize(), 12);
 }
 
-void tst_PeakForm::creationAndStackingOrder()
+void TestPeakForm::creationAndStackingOrder()
 {
     QWidget host;
     ChildRecorder recorder;
@@ -232,7 +232,7 @@ void tst_PeakForm::creationAndStackingOrder()
     QCOMPARE(widgetNames(m_window->children()), stackingOrder);
 }
 
-void tst_PeakForm::window()
+void TestPeakForm::window()
 {
     QCOMPARE(m_window->objectName(), QStringLiteral("Form"));
     QCOMPARE(m_window->parentWidget(), nullptr);
@@ -252,7 +252,7 @@ void tst_PeakForm::window()
     QCOMPARE(m_window->size(), QSize(400, 550));
 }
 
-void tst_PeakForm::objectNameKeptWhenSet()
+void TestPeakForm::objectNameKeptWhenSet()
 {
     QWidget host;
     host.setObjectName("calculator");
@@ -261,7 +261,7 @@ void tst_PeakForm::objectNameKeptWhenSet()
     QCOMPARE(host.objectName(), QStringLiteral("calculator"));
 }
 
-void tst_PeakForm::textsGoThroughTranslationHook()
+void TestPeakForm::textsGoThroughTranslationHook()
 {
     MarkingTranslator translator;
     QCoreApplication::installTranslator(&translator);
@@ -301,7 +301,7 @@ void tst_PeakForm::textsGoThroughTranslationHook()
     QCOMPARE(form.pushButton->styleSheet(), buttonSheet);
 }
 
-void tst_PeakForm::rendersLogoAndButton()
+void TestPeakForm::rendersLogoAndButton()
 {
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -320,5 +320,5 @@ void tst_PeakForm::rendersLogoAndButton()
     QVERIFY(anyPixel(shot, button, isBlue));
 }
 
-QTEST_MAIN(tst_PeakForm)
+QTEST_MAIN(TestPeakForm)
 #include "tst_peak_form.moc"

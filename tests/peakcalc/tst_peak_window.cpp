@@ -1,7 +1,7 @@
-#include "modal_box.h"
-#include "output_capture.h"
-#include "screen_reader.h"
-#include "widget.h"
+#include "support/modal_box.h"
+#include "support/output_capture.h"
+#include "support/screen_reader.h"
+#include "peakcalc/widget.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,7 +29,7 @@ struct Press
 
 } // namespace
 
-class tst_PeakWindow : public QObject
+class TestPeakWindow : public QObject
 {
     Q_OBJECT
 
@@ -63,26 +63,26 @@ private:
     std::unique_ptr<Widget> m_window;
 };
 
-void tst_PeakWindow::initTestCase()
+void TestPeakWindow::initTestCase()
 {
     Q_INIT_RESOURCE(source_rc);
 }
 
-void tst_PeakWindow::init()
+void TestPeakWindow::init()
 {
     m_window = std::make_unique<Widget>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-void tst_PeakWindow::cleanup()
+void TestPeakWindow::cleanup()
 {
     m_window.reset();
 }
 
 // Types ASCII text as keys; text with other characters (full-width digits,
 // the ideographic space), which QTest has no keys for, is set directly.
-void tst_PeakWindow::enter(const char *name, const QString &text)
+void TestPeakWindow::enter(const char *name, const QString &text)
 {
     QLineEdit *target = field(name);
     target->clear();
@@ -96,7 +96,7 @@ void tst_PeakWindow::enter(const char *name, const QString &text)
     QCOMPARE(target->text(), text);
 }
 
-Press tst_PeakWindow::press(QAbstractButton *target)
+Press TestPeakWindow::press(QAbstractButton *target)
 {
     Press result;
     OutputCapture err(stderr);
@@ -107,7 +107,7 @@ Press tst_PeakWindow::press(QAbstractButton *target)
     return result;
 }
 
-void tst_PeakWindow::addPressColumns()
+void TestPeakWindow::addPressColumns()
 {
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("freq");
@@ -122,7 +122,7 @@ void tst_PeakWindow::addPressColumns()
 }
 
 // One press on a fresh window; every column checked.
-void tst_PeakWindow::runPressRow()
+void TestPeakWindow::runPressRow()
 {
     QFETCH(QString, width);
     QFETCH(QString, freq);
@@ -172,7 +172,7 @@ void tst_PeakWindow::runPressRow()
     QCOMPARE(button()->text(), buttonAfter);
 }
 
-void tst_PeakWindow::conversions_data()
+void TestPeakWindow::conversions_data()
 {
     addPressColumns();
     auto toPeak = [](const char *row, const char *w, const char *f, const char *a,
@@ -210,12 +210,12 @@ void tst_PeakWindow::conversions_data()
     toAvg("avg: zero width gives 0.0, no failure", "0", "20", "25", "0.0", "0.0");
 }
 
-void tst_PeakWindow::conversions()
+void TestPeakWindow::conversions()
 {
     runPressRow();
 }
 
-void tst_PeakWindow::warnings_data()
+void TestPeakWindow::warnings_data()
 {
     addPressColumns();
     auto row = [](const char *name, const char *w, const char *f, const char *a, const char *pk,
@@ -234,12 +234,12 @@ void tst_PeakWindow::warnings_data()
         powerWarning);
 }
 
-void tst_PeakWindow::warnings()
+void TestPeakWindow::warnings()
 {
     runPressRow();
 }
 
-void tst_PeakWindow::silentStops_data()
+void TestPeakWindow::silentStops_data()
 {
     addPressColumns();
     auto row = [](const char *name, const char *w, const char *f, const char *a, const char *pk,
@@ -259,19 +259,19 @@ void tst_PeakWindow::silentStops_data()
     row("average only an ideographic space counts as filled", "10", "20", "　", "", "avg_power");
 }
 
-void tst_PeakWindow::silentStops()
+void TestPeakWindow::silentStops()
 {
     runPressRow();
 }
 
-void tst_PeakWindow::clearingPress_data()
+void TestPeakWindow::clearingPress_data()
 {
     QTest::addColumn<bool>("afterConversion");
     QTest::newRow("both powers typed, button unchanged") << false;
     QTest::newRow("right after a conversion") << true;
 }
 
-void tst_PeakWindow::clearingPress()
+void TestPeakWindow::clearingPress()
 {
     QFETCH(bool, afterConversion);
 
@@ -306,7 +306,7 @@ void tst_PeakWindow::clearingPress()
     QCOMPARE(button()->text(), againText);
 }
 
-void tst_PeakWindow::arrowButtonsDoNothing()
+void TestPeakWindow::arrowButtonsDoNothing()
 {
     enter("pluse_width", "10");
     enter("repet_freq", "20");
@@ -332,8 +332,8 @@ void tst_PeakWindow::arrowButtonsDoNothing()
     QCOMPARE(button()->text(), convertText);
 }
 
-QTEST_MAIN(tst_PeakWindow)
-void tst_PeakWindow::screenReaderNamesTheFields_data()
+QTEST_MAIN(TestPeakWindow)
+void TestPeakWindow::screenReaderNamesTheFields_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("announced");
@@ -346,7 +346,7 @@ void tst_PeakWindow::screenReaderNamesTheFields_data()
     QTest::newRow("down arrow") << "toolButton_2" << QStringLiteral("向下箭头");
 }
 
-void tst_PeakWindow::screenReaderNamesTheFields()
+void TestPeakWindow::screenReaderNamesTheFields()
 {
     QFETCH(QString, name);
     QFETCH(QString, announced);
@@ -355,7 +355,7 @@ void tst_PeakWindow::screenReaderNamesTheFields()
     QCOMPARE(testsupport::announced(control), announced);
 }
 
-void tst_PeakWindow::tabFollowsTheWayTheFormIsFilled()
+void TestPeakWindow::tabFollowsTheWayTheFormIsFilled()
 {
     const QStringList order = testsupport::tab_order(m_window.get());
     QCOMPARE(order.mid(0, 5),

@@ -1,5 +1,5 @@
-#include "output_capture.h"
-#include "power_relation.h"
+#include "support/output_capture.h"
+#include "peakcalc/power/power_relation.h"
 
 #include <QTest>
 
@@ -26,7 +26,7 @@ bool sameDouble(double a, double b)
 
 } // namespace
 
-class tst_PowerRelation : public QObject
+class TestPowerRelation : public QObject
 {
     Q_OBJECT
 
@@ -37,7 +37,7 @@ private Q_SLOTS:
     void failsWithoutTrace();
 };
 
-void tst_PowerRelation::computesMissingPower_data()
+void TestPowerRelation::computesMissingPower_data()
 {
     QTest::addColumn<std::optional<double>>("avg");
     QTest::addColumn<std::optional<double>>("peak");
@@ -85,7 +85,7 @@ void tst_PowerRelation::computesMissingPower_data()
         << absent << std::optional(1e300) << 1e300 << 1e300 << inf << "inf avg_power\n";
 }
 
-void tst_PowerRelation::computesMissingPower()
+void TestPowerRelation::computesMissingPower()
 {
     QFETCH(std::optional<double>, avg);
     QFETCH(std::optional<double>, peak);
@@ -106,7 +106,7 @@ void tst_PowerRelation::computesMissingPower()
     QCOMPARE(written, trace);
 }
 
-void tst_PowerRelation::failsWithoutTrace_data()
+void TestPowerRelation::failsWithoutTrace_data()
 {
     QTest::addColumn<std::optional<double>>("avg");
     QTest::addColumn<std::optional<double>>("peak");
@@ -121,7 +121,7 @@ void tst_PowerRelation::failsWithoutTrace_data()
     QTest::newRow("both powers given") << std::optional(5.0) << std::optional(25.0) << 10.0 << 20.0;
 }
 
-void tst_PowerRelation::failsWithoutTrace()
+void TestPowerRelation::failsWithoutTrace()
 {
     QFETCH(std::optional<double>, avg);
     QFETCH(std::optional<double>, peak);
@@ -137,5 +137,5 @@ void tst_PowerRelation::failsWithoutTrace()
     QCOMPARE(written, QString());
 }
 
-QTEST_APPLESS_MAIN(tst_PowerRelation)
+QTEST_APPLESS_MAIN(TestPowerRelation)
 #include "tst_power_relation.moc"

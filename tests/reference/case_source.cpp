@@ -1,4 +1,4 @@
-#include "case_source.h"
+#include "reference/case_source.h"
 
 #include <QChar>
 #include <QtGlobal>

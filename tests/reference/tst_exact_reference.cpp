@@ -2,8 +2,8 @@
 // the C library on the plain cases, so a fault in it cannot pass for a fault
 // (or the lack of one) in the code it checks.
 
-#include "case_source.h"
-#include "exact_reference.h"
+#include "reference/case_source.h"
+#include "reference/oracle/exact_reference.h"
 
 #include <QTest>
 

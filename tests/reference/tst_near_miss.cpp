@@ -3,9 +3,9 @@
 // must agree with an independent statement of the grammar on every one, and
 // every code point must fold the way the Unicode tables say.
 
-#include "case_source.h"
-#include "grammar_oracle.h"
-#include "number_entry.h"
+#include "reference/case_source.h"
+#include "reference/oracle/grammar_oracle.h"
+#include "numbers/text_to_number.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Field text read as a number, against the exact reference, over generated
 // texts in the regions where reading is hard.
 
-#include "case_source.h"
-#include "exact_reference.h"
-#include "number_entry.h"
+#include "reference/case_source.h"
+#include "reference/oracle/exact_reference.h"
+#include "numbers/text_to_number.h"
 
 #include <QTest>
 

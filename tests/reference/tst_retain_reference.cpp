@@ -1,9 +1,9 @@
 // The dBm/mW result rounding (half away from zero, 28-digit limit) and its
 // text, against the exact reference.
 
-#include "case_source.h"
-#include "exact_reference.h"
-#include "power_units.h"
+#include "reference/case_source.h"
+#include "reference/oracle/exact_reference.h"
+#include "dbmconv/power/power_units.h"
 
 #include <QTest>
 
@@ -12,9 +12,9 @@
 
 namespace {
 
-QString product_text(const std::optional<power::Retained> &r)
+QString product_text(const std::optional<dbmconv::Retained> &r)
 {
-    return r ? power::result_text(*r) : QStringLiteral("fails");
+    return r ? dbmconv::result_text(*r) : QStringLiteral("fails");
 }
 
 QString reference_text(const std::optional<exactref::Retained> &r)
@@ -24,7 +24,7 @@ QString reference_text(const std::optional<exactref::Retained> &r)
                    : QString::fromStdString(exactref::fixed_text(r->value));
 }
 
-bool same(const std::optional<power::Retained> &a, const std::optional<exactref::Retained> &b)
+bool same(const std::optional<dbmconv::Retained> &a, const std::optional<exactref::Retained> &b)
 {
     if (!a || !b)
         return !a && !b;
@@ -64,7 +64,7 @@ void TestRetainReference::cleanup()
 
 void TestRetainReference::check(double v, int d)
 {
-    const std::optional<power::Retained> actual = power::retain_decimals(v, d);
+    const std::optional<dbmconv::Retained> actual = dbmconv::retain_decimals(v, d);
     const std::optional<exactref::Retained> expected = exactref::retain(v, d);
     const QString actualText = product_text(actual);
     const QString expectedText = reference_text(expected);

@@ -1,9 +1,9 @@
 // Exact decimal rounding of doubles against the exact reference, both tie
 // rules, over random bit patterns and values that sit exactly on a tie.
 
-#include "case_source.h"
-#include "exact_decimal.h"
-#include "exact_reference.h"
+#include "reference/case_source.h"
+#include "numbers/exact_decimal.h"
+#include "reference/oracle/exact_reference.h"
 
 #include <QTest>
 

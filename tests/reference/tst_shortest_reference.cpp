@@ -1,9 +1,9 @@
 // The shortest notation and the four-decimal result text, judged by the exact
 // reference: fewest digits that read back, nearest of that length, layout.
 
-#include "case_source.h"
-#include "exact_reference.h"
-#include "number_text.h"
+#include "reference/case_source.h"
+#include "reference/oracle/exact_reference.h"
+#include "numbers/number_format.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "modal_box.h"
+#include "support/modal_box.h"
 
 #include <QAbstractButton>
 #include <QApplication>

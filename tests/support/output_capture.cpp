@@ -1,4 +1,4 @@
-#include "output_capture.h"
+#include "support/output_capture.h"
 
 #include <QByteArray>
 #include <QList>

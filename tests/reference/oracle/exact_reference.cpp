@@ -1,4 +1,4 @@
-#include "exact_reference.h"
+#include "reference/oracle/exact_reference.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "grammar_oracle.h"
+#include "reference/oracle/grammar_oracle.h"
 
-#include "exact_reference.h"
+#include "reference/oracle/exact_reference.h"
 
 #include <QChar>
 #include <QList>

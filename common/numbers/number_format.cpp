@@ -1,6 +1,6 @@
-#include "number_text.h"
+#include "numbers/number_format.h"
 
-#include "exact_decimal.h"
+#include "numbers/exact_decimal.h"
 
 #include <charconv>
 #include <cmath>

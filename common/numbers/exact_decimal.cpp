@@ -1,4 +1,4 @@
-#include "exact_decimal.h"
+#include "numbers/exact_decimal.h"
 
 #include <array>
 #include <charconv>
@@ -119,7 +119,7 @@ __extension__ using u128 = unsigned __int128;
 // places <= 22, and the rounding needs only a shift and a compare.
 constexpr int NarrowPlaces = 22;
 
-constexpr auto powers_of_ten = [] {
+constexpr auto PowersOfTen = [] {
     std::array<u128, NarrowPlaces + 1> powers {};
     u128 power = 1;
     for (auto &p : powers) {
@@ -136,7 +136,7 @@ std::optional<u128> round_exact_narrow(double magnitude, int places, Tie tie)
     const auto [mantissa, shift] = binary_parts(magnitude);
 
     const u128 scaled
-        = u128(mantissa) * powers_of_ten[size_t(places)]; // below 2^53 * 10^22 < 2^127
+        = u128(mantissa) * PowersOfTen[size_t(places)]; // below 2^53 * 10^22 < 2^127
     if (shift >= 0) {
         if (shift >= 127 || (scaled >> (127 - shift)) != 0)
             return std::nullopt;

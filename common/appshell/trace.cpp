@@ -1,4 +1,4 @@
-#include "trace.h"
+#include "appshell/trace.h"
 
 #include <QByteArray>
 #include <QString>
@@ -6,7 +6,7 @@
 #include <csignal>
 #include <cstdio>
 
-namespace trace {
+namespace appshell {
 namespace {
 
 void write_line(std::FILE *stream, QStringView text)
@@ -20,12 +20,12 @@ void write_line(std::FILE *stream, QStringView text)
 
 } // namespace
 
-void line(QStringView text)
+void trace_line(QStringView text)
 {
     write_line(stdout, text);
 }
 
-void diagnostic(QStringView text)
+void diagnostic_line(QStringView text)
 {
     write_line(stderr, text);
 }
@@ -37,4 +37,4 @@ void survive_closed_output()
 #endif
 }
 
-} // namespace trace
+} // namespace appshell

@@ -1,4 +1,4 @@
-#include "number_entry.h"
+#include "numbers/text_to_number.h"
 
 #include <QChar>
 #include <QVarLengthArray>

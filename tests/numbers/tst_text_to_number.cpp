@@ -1,4 +1,4 @@
-#include "number_entry.h"
+#include "numbers/text_to_number.h"
 
 #include <QTest>
 
@@ -26,7 +26,7 @@ QString from_ucs4(std::initializer_list<char32_t> codePoints)
 
 } // namespace
 
-class TestNumberEntry : public QObject
+class TestTextToNumber : public QObject
 {
     Q_OBJECT
 
@@ -42,7 +42,7 @@ private Q_SLOTS:
     void long_text_is_read_in_one_pass();
 };
 
-void TestNumberEntry::reads_numbers_data()
+void TestTextToNumber::reads_numbers_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("expected");
@@ -120,7 +120,7 @@ void TestNumberEntry::reads_numbers_data()
     QTest::newRow("exponent offsets a long integer") << "1" + QString(1000, u'0') + "e-1000" << 1.0;
 }
 
-void TestNumberEntry::reads_numbers()
+void TestTextToNumber::reads_numbers()
 {
     QFETCH(QString, text);
     QFETCH(double, expected);
@@ -130,7 +130,7 @@ void TestNumberEntry::reads_numbers()
     QCOMPARE(std::signbit(*value), std::signbit(expected));
 }
 
-void TestNumberEntry::refuses_non_numbers_data()
+void TestTextToNumber::refuses_non_numbers_data()
 {
     QTest::addColumn<QString>("text");
 
@@ -173,13 +173,13 @@ void TestNumberEntry::refuses_non_numbers_data()
     QTest::newRow("nul character") << QString(QChar(0)) + "1";
 }
 
-void TestNumberEntry::refuses_non_numbers()
+void TestTextToNumber::refuses_non_numbers()
 {
     QFETCH(QString, text);
     QCOMPARE(text_to_number(text), numbers::NotANumber);
 }
 
-void TestNumberEntry::special_values()
+void TestTextToNumber::special_values()
 {
     for (const char *text : {"inf", "Infinity", "INF", "+inf", " infinity "})
         QCOMPARE(text_to_number(QString::fromLatin1(text)), Inf);
@@ -191,7 +191,7 @@ void TestNumberEntry::special_values()
     }
 }
 
-void TestNumberEntry::signed_zeros_data()
+void TestTextToNumber::signed_zeros_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("negative");
@@ -205,7 +205,7 @@ void TestNumberEntry::signed_zeros_data()
     QTest::newRow("vast negative exponent") << "-7e-99999999999999999999" << true;
 }
 
-void TestNumberEntry::signed_zeros()
+void TestTextToNumber::signed_zeros()
 {
     QFETCH(QString, text);
     QFETCH(bool, negative);
@@ -215,7 +215,7 @@ void TestNumberEntry::signed_zeros()
     QCOMPARE(std::signbit(*value), negative);
 }
 
-void TestNumberEntry::ignores_the_process_locale()
+void TestTextToNumber::ignores_the_process_locale()
 {
     // The toolkit sets the C locale from the environment at start-up; a
     // decimal comma there must not change what a point means.
@@ -237,7 +237,7 @@ void TestNumberEntry::ignores_the_process_locale()
     std::setlocale(LC_ALL, "C");
 }
 
-void TestNumberEntry::long_text_is_read_in_one_pass()
+void TestTextToNumber::long_text_is_read_in_one_pass()
 {
     // Far beyond the entry field's 32767 characters: correct, and no
     // quadratic work (this would take minutes if there were).
@@ -248,5 +248,5 @@ void TestNumberEntry::long_text_is_read_in_one_pass()
     QCOMPARE(text_to_number(QString(length, u'1') + "_"), numbers::NotANumber);
 }
 
-QTEST_APPLESS_MAIN(TestNumberEntry)
-#include "tst_number_entry.moc"
+QTEST_APPLESS_MAIN(TestTextToNumber)
+#include "tst_text_to_number.moc"

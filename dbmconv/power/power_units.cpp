@@ -1,13 +1,13 @@
-#include "power_units.h"
+#include "dbmconv/power/power_units.h"
 
 #include <cmath>
 
-namespace power {
+namespace dbmconv {
 
 namespace {
 // The widest coefficient the meter's fields are meant to show.
-constexpr std::size_t maxDigits = 28;
-constexpr int fieldDecimals = 3;
+constexpr std::size_t MaxDigits = 28;
+constexpr int FieldDecimals = 3;
 } // namespace
 
 std::optional<Retained> retain_decimals(double num, int d)
@@ -18,7 +18,7 @@ std::optional<Retained> retain_decimals(double num, int d)
         return Retained {true, {}};
     Retained r;
     r.decimal = numbers::round_exact(num, d > 0 ? d : 0, numbers::Tie::AwayFromZero);
-    if (r.decimal.coefficient.size() > maxDigits)
+    if (r.decimal.coefficient.size() > MaxDigits)
         return std::nullopt;
     return r;
 }
@@ -26,7 +26,7 @@ std::optional<Retained> retain_decimals(double num, int d)
 std::optional<Retained> power_unit(double num, int type)
 {
     double n;
-    if (type == 0) {
+    if (type == DbmToMw) {
         n = std::pow(10.0, num / 10.0);
         if (std::isinf(n) && std::isfinite(num))
             return std::nullopt; // overflow
@@ -39,7 +39,7 @@ std::optional<Retained> power_unit(double num, int type)
         // 29.999999999999996 before rounding, not log10's exact 30.
         n = 10.0 * (std::log(num) / std::log(10.0));
     }
-    return retain_decimals(n, fieldDecimals);
+    return retain_decimals(n, FieldDecimals);
 }
 
 QString result_text(const Retained &r)
@@ -49,4 +49,4 @@ QString result_text(const Retained &r)
     return QString::fromStdString(numbers::to_fixed_text(r.decimal));
 }
 
-} // namespace power
+} // namespace dbmconv

@@ -1,11 +1,11 @@
-#include "number_text.h"
+#include "numbers/number_format.h"
 
 #include <QTest>
 
 #include <cmath>
 #include <limits>
 
-class TestNumberText : public QObject
+class TestNumberFormat : public QObject
 {
     Q_OBJECT
 
@@ -16,7 +16,7 @@ private Q_SLOTS:
     void round4_then_shortest();
 };
 
-void TestNumberText::shortest_notation_data()
+void TestNumberFormat::shortest_notation_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
@@ -52,14 +52,14 @@ void TestNumberText::shortest_notation_data()
     QTest::newRow("negative nan") << -std::numeric_limits<double>::quiet_NaN() << "nan";
 }
 
-void TestNumberText::shortest_notation()
+void TestNumberFormat::shortest_notation()
 {
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(numbers::shortest_text(value), text);
 }
 
-void TestNumberText::round4_then_shortest_data()
+void TestNumberFormat::round4_then_shortest_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
@@ -94,12 +94,12 @@ void TestNumberText::round4_then_shortest_data()
     QTest::newRow("negative infinity") << -std::numeric_limits<double>::infinity() << "-inf";
 }
 
-void TestNumberText::round4_then_shortest()
+void TestNumberFormat::round4_then_shortest()
 {
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(numbers::format_round4(value), text);
 }
 
-QTEST_APPLESS_MAIN(TestNumberText)
-#include "tst_number_text.moc"
+QTEST_APPLESS_MAIN(TestNumberFormat)
+#include "tst_number_format.moc"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "exact_decimal.h"
+#include "numbers/exact_decimal.h"
 
 #include <QString>
 
 #include <optional>
 
-namespace power {
+namespace dbmconv {
 
 // A value rounded to a fixed number of decimals, or NaN.
 struct Retained
@@ -20,11 +20,16 @@ struct Retained
 // infinity and for a result of more than 28 digits.
 std::optional<Retained> retain_decimals(double num, int d = 1);
 
-// dBm to mW when type is 0, mW to dBm otherwise, rounded to three decimals.
+// The two values of power_unit's `type`; any value but DbmToMw converts
+// mW to dBm.
+inline constexpr int DbmToMw = 0;
+inline constexpr int MwToDbm = 1;
+
+// dBm to mW for DbmToMw, mW to dBm otherwise, rounded to three decimals.
 // Fails when the result cannot be shown or mW is not above zero.
-std::optional<Retained> power_unit(double num, int type = 0);
+std::optional<Retained> power_unit(double num, int type = DbmToMw);
 
 // The text a field shows for r: "NaN", or fixed-point digits, never an exponent.
 QString result_text(const Retained &r);
 
-} // namespace power
+} // namespace dbmconv

@@ -1,4 +1,4 @@
-#include "exact_decimal.h"
+#include "numbers/exact_decimal.h"
 
 #include <QTest>
 

@@ -4,11 +4,11 @@
 
 #include <optional>
 
-namespace numbers {
+namespace appshell {
 
 // The number an entry field holds, or NotANumber after a one-line
 // diagnostic on the error stream naming the field; the window itself shows
 // nothing for text that is no number.
 std::optional<double> read_field_number(QStringView text, QStringView fieldName);
 
-} // namespace numbers
+} // namespace appshell

@@ -1,7 +1,7 @@
-#include "power_relation.h"
+#include "peakcalc/power/power_relation.h"
 
-#include "number_text.h"
-#include "trace.h"
+#include "numbers/number_format.h"
+#include "appshell/trace.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,10 +10,10 @@ namespace peakcalc {
 namespace {
 
 // mW -> W (1e-3) over ns x kHz (1e-9 x 1e3) folds into one factor of 1000.
-constexpr double kPeakFactor = 1000.0;
+constexpr double PeakFactor = 1000.0;
 // Its inverse. The average is multiplied out in one fixed order, since each
 // order rounds differently.
-constexpr double kAverageFactor = 0.001;
+constexpr double AverageFactor = 0.001;
 
 QString number_items(std::initializer_list<double> values, QStringView word)
 {
@@ -34,16 +34,16 @@ std::optional<double> convert_function(const PulsePowers &values)
     if (!values.peak_power && values.avg_power) {
         const double avg = *values.avg_power;
         const double divisor = width * freq;
-        const double dividend = kPeakFactor * avg;
+        const double dividend = PeakFactor * avg;
         if (divisor == 0.0)
             return std::nullopt;
         const double peak = dividend / divisor;
-        trace::line(number_items({avg, width, freq, peak}, u"peak_power"));
+        appshell::trace_line(number_items({avg, width, freq, peak}, u"peak_power"));
         return peak;
     }
     if (!values.avg_power && values.peak_power) {
-        const double avg = ((kAverageFactor * width) * freq) * *values.peak_power;
-        trace::line(number_items({avg}, u"avg_power"));
+        const double avg = ((AverageFactor * width) * freq) * *values.peak_power;
+        appshell::trace_line(number_items({avg}, u"avg_power"));
         return avg;
     }
     return std::nullopt;
