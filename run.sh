@@ -17,4 +17,4 @@ if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DIS
     echo "$program needs a desktop to open its window on, and this session has none (DISPLAY and WAYLAND_DISPLAY are not set)." >&2
     exit 1
 fi
-exec "${BUILD_DIR:-$root/build}/$program/$program"
+exec "$root/build/release/$program/$program"

@@ -1,13 +1,27 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite headless:
-# the Debian package built, installed, started and removed; every test under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers for a
-# bounded time; then every test program of the normal build.
+# the formatting check; the Debian package built, installed, started and
+# removed; every test under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the fuzzers for a bounded time; then every test program of the normal
+# build, which treats warnings as errors.
+#   ./test.sh           all of it (about ten minutes on two cores)
+#   ./test.sh --quick   the formatting check and the fast tests only
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cd "$root"
 
-"$root/tools/setup.sh" --tests
-"$root/tools/package-check.sh"
-"$root/tools/sanitize-and-fuzz.sh"
-cd "${BUILD_DIR:-$root/build}"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+case "${1:-}" in
+    "") quick=false ;;
+    --quick) quick=true ;;
+    *) echo "usage: ./test.sh [--quick]" >&2; exit 2 ;;
+esac
+
+tools/setup.sh --tests
+tools/format-check.sh
+if $quick; then
+    ctest --preset quick -j"$(nproc)"
+    exit
+fi
+tools/package-check.sh
+tools/sanitize-and-fuzz.sh
+ctest --preset dev -j"$(nproc)"

@@ -1,7 +1,7 @@
 // A whole press of dbmconv's convert keys, driven through the real window:
 // field read, converted, the result written and the trace line flushed.
-#include "press_main.h"
 #include "dbmconv/widget.h"
+#include "press_main.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 // The number routines beside std::from_chars / std::to_chars on the same
 // inputs; the ratio between the two is the figure that matters.
 #include "numbers/exact_decimal.h"
-#include "numbers/text_to_number.h"
 #include "numbers/number_format.h"
+#include "numbers/text_to_number.h"
 
 #include <benchmark/benchmark.h>
 

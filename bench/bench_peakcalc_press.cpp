@@ -1,7 +1,7 @@
 // A whole press of peakcalc's button, driven through the real window: fields
 // read, the power computed, the result written and the trace lines flushed.
-#include "press_main.h"
 #include "peakcalc/widget.h"
+#include "press_main.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,10 +2,10 @@
 #include "ui_form_new.h"
 
 #include "appshell/field_reading.h"
-#include "dbmconv/see_through_style.h"
 #include "appshell/trace.h"
 #include "appshell/vendor_details.h"
 #include "appshell/warning_box.h"
+#include "dbmconv/see_through_style.h"
 
 #include <QMessageBox>
 #include <QTime>
@@ -104,7 +104,8 @@ void Widget::convert(QLineEdit *source, QLineEdit *target, const ConvertKey &key
 void Widget::dbmtomw_clicked()
 {
     convert(ui->dbmDisplay, ui->mwDisplay,
-            {u"dbm_ to mv_", u"empty str! dbm", u"请输入dBm数值"_s, u"dBm数值过大，无法显示"_s, dbmconv::DbmToMw});
+            {u"dbm_ to mv_", u"empty str! dbm", u"请输入dBm数值"_s, u"dBm数值过大，无法显示"_s,
+             dbmconv::DbmToMw});
 }
 
 void Widget::mwtodbm_clicked()

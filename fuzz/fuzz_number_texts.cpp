@@ -2,11 +2,11 @@
 // shortest notation, the four-decimal text, the exact rounding with both tie
 // rules and the dBm/mW rounding, all judged by the exact reference.
 
-#include "numbers/exact_decimal.h"
-#include "reference/oracle/exact_reference.h"
-#include "judge.h"
-#include "numbers/number_format.h"
 #include "dbmconv/power/power_units.h"
+#include "judge.h"
+#include "numbers/exact_decimal.h"
+#include "numbers/number_format.h"
+#include "reference/oracle/exact_reference.h"
 
 #include <cmath>
 #include <cstdint>

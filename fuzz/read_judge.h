@@ -3,9 +3,9 @@
 // Field text read by the reader and by the grammar oracle: both must say no
 // number, or both give the same double (any NaN for NaN).
 
-#include "reference/oracle/grammar_oracle.h"
 #include "judge.h"
 #include "numbers/text_to_number.h"
+#include "reference/oracle/grammar_oracle.h"
 
 #include <cmath>
 #include <cstring>

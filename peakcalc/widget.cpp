@@ -3,10 +3,10 @@
 #include "ui_peak_form.h"
 
 #include "appshell/field_reading.h"
-#include "numbers/number_format.h"
-#include "peakcalc/power/power_relation.h"
 #include "appshell/trace.h"
 #include "appshell/warning_box.h"
+#include "numbers/number_format.h"
+#include "peakcalc/power/power_relation.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -4,16 +4,16 @@
 # program on a virtual X server and closes it as a window manager does
 # (it must map its window and end with status 0), then removes the package
 # and checks that nothing is left behind. Run as root or with sudo.
-#   tools/package-check.sh [build-dir]
+# Builds with the release preset, into build/release.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$root/build-package}"
+build="$root/build/release"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-      -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build "$build"
+cd "$root"
+cmake --preset release >/dev/null
+cmake --build --preset package
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/*.deb)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The second CI build: the whole test suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer (the asan preset), then the libFuzzer targets,
-# each run for a bounded time from the committed seed corpus.
+# UndefinedBehaviorSanitizer (the asan preset), then the libFuzzer targets
+# (the fuzz preset), each run for a bounded time from the committed seed
+# corpus.
 #
 #   tools/sanitize-and-fuzz.sh            both halves
 #   tools/sanitize-and-fuzz.sh sanitize   the sanitized test suite only
@@ -24,12 +25,10 @@ sanitize() {
 }
 
 fuzz() {
-    local build="$root/build-fuzz"
-    local compiler
-    compiler="$(command -v clang++-14 || command -v clang++)"
-    cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
-    cmake --build "$build" -j "$jobs"
+    local build="$root/build/fuzz"
+    cd "$root"
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz -j "$jobs"
     mkdir -p "$build/artifacts"
     local target dict
     for target in fuzz_text_utf16 fuzz_text_utf8 fuzz_number_texts; do
@@ -42,7 +41,7 @@ fuzz() {
         mkdir -p "$build/corpus/$target" "$build/logs"
         echo "== $target: ${seconds}s"
         local log="$build/logs/$target.log" status=0
-        "$build/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
             -artifact_prefix="$build/artifacts/$target-" "${dict[@]}" \
             "$build/corpus/$target" "$root/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
         grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true

@@ -5,7 +5,7 @@
 # Needs xvfb, xdotool and imagemagick.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$root/build}"
+build="${1:-$root/build/release}"
 
 . "$root/tools/private-x-server.sh"
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the build needs (only what is missing), then configures and
-# builds into build/. Used by run.sh and test.sh; safe to run again.
-#   tools/setup.sh           what building and running need
-#   tools/setup.sh --tests   also what the test suite needs
+# builds with a preset of CMakePresets.json. Used by run.sh and test.sh; safe
+# to run again.
+#   tools/setup.sh           what running needs: the programs (build/release)
+#   tools/setup.sh --tests   also what the test suite needs, and the programs
+#                            with their tests (build/dev)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${BUILD_DIR:-$root/build}"
 
 packages=(
     g++ cmake ninja-build pkg-config
@@ -22,6 +23,7 @@ if [ "${1:-}" = "--tests" ]; then
         locales                         # a decimal-comma locale to test under
         xvfb libx11-dev                 # real X windows for the installed-program checks
         dpkg-dev file desktop-file-utils appstream   # building and validating the package
+        clang-format                    # the formatting check
     )
 fi
 
@@ -43,15 +45,11 @@ if $for_tests && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 fi
 
-# Running needs only the programs, so a first build for running leaves the
-# tests (and their packages) out; the test set-up turns them on for good.
-options=()
-targets=()
+cd "$root"
 if $for_tests; then
-    options+=(-DBUILD_TESTING=ON)
+    cmake --preset dev >/dev/null
+    cmake --build --preset dev
 else
-    [ -f "$build/CMakeCache.txt" ] || options+=(-DBUILD_TESTING=OFF)
-    targets=(--target peakcalc dbmconv)
+    cmake --preset release >/dev/null
+    cmake --build --preset release
 fi
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${options[@]}" >/dev/null
-cmake --build "$build" "${targets[@]}"

@@ -5,7 +5,7 @@
 #   bench/idle/run.sh [build-dir] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-build="${1:-$root/build-bench}"
+build="${1:-$root/build/bench}"
 seconds="${2:-60}"
 
 . "$root/tools/private-x-server.sh"

@@ -8,7 +8,7 @@
 #   bench/startup/run.sh [build-dir] [rounds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-build="${1:-$root/build-bench}"
+build="${1:-$root/build/bench}"
 rounds="${2:-30}"
 
 probe="$build/tools/window_probe/window_probe"

@@ -1,7 +1,7 @@
 #include "appshell/field_reading.h"
 
-#include "numbers/text_to_number.h"
 #include "appshell/trace.h"
+#include "numbers/text_to_number.h"
 
 #include <QString>
 

@@ -135,8 +135,7 @@ std::optional<u128> round_exact_narrow(double magnitude, int places, Tie tie)
         return std::nullopt;
     const auto [mantissa, shift] = binary_parts(magnitude);
 
-    const u128 scaled
-        = u128(mantissa) * PowersOfTen[size_t(places)]; // below 2^53 * 10^22 < 2^127
+    const u128 scaled = u128(mantissa) * PowersOfTen[size_t(places)]; // below 2^53 * 10^22 < 2^127
     if (shift >= 0) {
         if (shift >= 127 || (scaled >> (127 - shift)) != 0)
             return std::nullopt;

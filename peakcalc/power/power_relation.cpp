@@ -1,7 +1,7 @@
 #include "peakcalc/power/power_relation.h"
 
-#include "numbers/number_format.h"
 #include "appshell/trace.h"
+#include "numbers/number_format.h"
 
 #include <QString>
 #include <QStringList>
