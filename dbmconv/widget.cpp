@@ -52,12 +52,12 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::widge
     connect(ui->zero, &QPushButton::clicked, this, &Widget::clear_input);
     connect(ui->pushButton, &QPushButton::clicked, this, &Widget::show_logo);
 
-    clock = new QTimer(this);
+    m_clock = new QTimer(this);
     // A coarse timer wanders off the wall clock's seconds; showTime re-aims
     // each tick at the next turn of the second.
-    clock->setTimerType(Qt::PreciseTimer);
-    connect(clock, &QTimer::timeout, this, &Widget::showTime);
-    clock->start(1000);
+    m_clock->setTimerType(Qt::PreciseTimer);
+    connect(m_clock, &QTimer::timeout, this, &Widget::showTime);
+    m_clock->start(1000);
     showTime();
 }
 
@@ -124,7 +124,7 @@ void Widget::showTime()
 {
     const QTime now = QTime::currentTime();
     ui->time->setText(now.toString(u"hh:mm:ss"_s));
-    clock->setInterval(1000 - now.msec() + TickLagMs);
+    m_clock->setInterval(1000 - now.msec() + TickLagMs);
 }
 
 void Widget::show_logo()

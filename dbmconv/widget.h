@@ -41,5 +41,5 @@ private:
     void convert(QLineEdit *source, QLineEdit *target, const ConvertKey &key);
 
     std::unique_ptr<Ui::widget> ui;
-    QTimer *clock = nullptr;
+    QTimer *m_clock = nullptr;
 };

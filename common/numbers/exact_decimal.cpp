@@ -18,7 +18,7 @@ public:
     explicit DecimalBigInt(uint64_t value)
     {
         do {
-            limbs_.push_back(uint32_t(value % Base));
+            m_limbs.push_back(uint32_t(value % Base));
             value /= Base;
         } while (value != 0);
     }
@@ -26,13 +26,13 @@ public:
     void multiply(uint32_t factor)
     {
         uint64_t carry = 0;
-        for (uint32_t &limb : limbs_) {
+        for (uint32_t &limb : m_limbs) {
             const uint64_t product = uint64_t(limb) * factor + carry;
             limb = uint32_t(product % Base);
             carry = product / Base;
         }
         while (carry != 0) {
-            limbs_.push_back(uint32_t(carry % Base));
+            m_limbs.push_back(uint32_t(carry % Base));
             carry /= Base;
         }
     }
@@ -47,8 +47,8 @@ public:
 
     std::string digits() const
     {
-        std::string text = std::to_string(limbs_.back());
-        for (auto limb = limbs_.rbegin() + 1; limb != limbs_.rend(); ++limb) {
+        std::string text = std::to_string(m_limbs.back());
+        for (auto limb = m_limbs.rbegin() + 1; limb != m_limbs.rend(); ++limb) {
             const std::string part = std::to_string(*limb);
             text.append(9 - part.size(), '0');
             text += part;
@@ -58,7 +58,7 @@ public:
 
 private:
     static constexpr uint64_t Base = 1'000'000'000;
-    std::vector<uint32_t> limbs_;
+    std::vector<uint32_t> m_limbs;
 };
 
 // A finite non-negative double as mantissa * 2^shift, read from its bits.
