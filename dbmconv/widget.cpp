@@ -91,8 +91,7 @@ void Widget::convert(QLineEdit *source, QLineEdit *target, const ConvertKey &key
         appshell::show_warning(key.emptyWarning);
         return;
     }
-    const std::optional<double> value
-        = appshell::read_field_number(source->text(), source->objectName());
+    const std::optional<double> value = appshell::read_field_number(*source);
     if (!value)
         return;
     if (const auto result = dbmconv::power_unit(*value, key.type))

@@ -15,11 +15,6 @@
 
 namespace {
 
-std::optional<double> read_field(const QLineEdit *field)
-{
-    return appshell::read_field_number(field->text(), field->objectName());
-}
-
 // What a screen reader announces for each control; a field gets its caption
 // and unit, which a sighted user reads off the labels beside it.
 void name_controls_for_screen_readers(Ui::Form &form)
@@ -57,10 +52,10 @@ void Widget::convert_clicked()
         appshell::show_warning(QStringLiteral("请输入有效的脉冲宽度和重复频率"));
         return;
     }
-    const std::optional<double> repet_freq = read_field(ui->repet_freq);
+    const std::optional<double> repet_freq = appshell::read_field_number(*ui->repet_freq);
     if (!repet_freq)
         return;
-    const std::optional<double> pluse_width = read_field(ui->pluse_width);
+    const std::optional<double> pluse_width = appshell::read_field_number(*ui->pluse_width);
     if (!pluse_width)
         return;
 
@@ -68,7 +63,7 @@ void Widget::convert_clicked()
     const bool peakEmpty = ui->peak_power->text().isEmpty();
 
     if (peakEmpty && !avgEmpty) {
-        const std::optional<double> avg_power = read_field(ui->avg_power);
+        const std::optional<double> avg_power = appshell::read_field_number(*ui->avg_power);
         if (!avg_power)
             return;
         const std::optional<double> peak = peakcalc::convert_function({.avg_power = avg_power,
@@ -86,7 +81,7 @@ void Widget::convert_clicked()
         return;
     }
     if (avgEmpty && !peakEmpty) {
-        const std::optional<double> peak_power = read_field(ui->peak_power);
+        const std::optional<double> peak_power = appshell::read_field_number(*ui->peak_power);
         if (!peak_power)
             return;
         const std::optional<double> avg = peakcalc::convert_function({.avg_power = std::nullopt,

@@ -3,15 +3,16 @@
 #include "appshell/trace.h"
 #include "numbers/text_to_number.h"
 
+#include <QLineEdit>
 #include <QString>
 
 namespace appshell {
 
-std::optional<double> read_field_number(QStringView text, QStringView fieldName)
+std::optional<double> read_field_number(const QLineEdit &field)
 {
-    const std::optional<double> value = numbers::text_to_number(text);
+    const std::optional<double> value = numbers::text_to_number(field.text());
     if (!value)
-        diagnostic_line(fieldName.toString() + QStringLiteral(": not a number, press ignored"));
+        diagnostic_line(field.objectName() + QStringLiteral(": not a number, press ignored"));
     return value;
 }
 
