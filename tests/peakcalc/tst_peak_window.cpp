@@ -1,7 +1,12 @@
-#include "support/modal_box.h"
-#include "support/output_capture.h"
-#include "support/screen_reader.h"
+// peakcalc's window driven by clicks and keys: what each press shows, warns
+// and writes, and how a screen reader and the Tab key find the fields.
+
 #include "peakcalc/widget.h"
+
+#include "support/data_columns.h"
+#include "support/expectations.h"
+#include "support/press_watch.h"
+#include "support/screen_reader.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,21 +16,39 @@
 #include <algorithm>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+using testsupport::column;
+
 namespace {
 
-const QString convertText = QStringLiteral("相互转换");
-const QString againText = QStringLiteral("重新输入");
-const QString widthFreqWarning = QStringLiteral("请输入有效的脉冲宽度和重复频率");
-const QString powerWarning = QStringLiteral("请输入平均功率或者峰值功率进行转换！");
-const QString pressLine = QStringLiteral("avg_ to peak_\n");
+const QString ConvertText = u"相互转换"_s;
+const QString AgainText = u"重新输入"_s;
+const QString WidthFreqWarning = u"请输入有效的脉冲宽度和重复频率"_s;
+const QString PowerWarning = u"请输入平均功率或者峰值功率进行转换！"_s;
+// Every press of the button writes this line first.
+const QString PressLine = u"avg_ to peak_"_s;
+const QString EmptyLine = u"empty str! repet_freq _pluse_width"_s;
 
-// What one press showed and wrote.
-struct Press
+// One press on a fresh window: the four fields as typed, and what follows.
+struct PressRow
 {
-    std::optional<testsupport::SeenBox> box;
-    QString out;
-    QString err;
+    QString width;
+    QString freq;
+    QString avg = {};
+    QString peak = {};
+    QString avgShown = {}; // null: the field keeps what was typed
+    QString peakShown = {};
+    QStringList trace = {}; // the lines after PressLine
+    QString warning = {}; // empty: no box may open
+    QString diagnostic = {}; // empty: nothing on stderr
 };
+
+const testsupport::Columns
+    PressColumns(column("width", &PressRow::width), column("freq", &PressRow::freq),
+                 column("avg", &PressRow::avg), column("peak", &PressRow::peak),
+                 column("avgShown", &PressRow::avgShown), column("peakShown", &PressRow::peakShown),
+                 column("trace", &PressRow::trace), column("warning", &PressRow::warning),
+                 column("diagnostic", &PressRow::diagnostic));
 
 } // namespace
 
@@ -38,27 +61,25 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void conversions_data();
-    void conversions();
-    void warnings_data();
-    void warnings();
-    void silentStops_data();
-    void silentStops();
-    void clearingPress_data();
-    void clearingPress();
-    void arrowButtonsDoNothing();
-    void screenReaderNamesTheFields_data();
-    void screenReaderNamesTheFields();
-    void tabFollowsTheWayTheFormIsFilled();
+    void converts_to_the_missing_power_data();
+    void converts_to_the_missing_power();
+    void warns_when_a_field_is_left_empty_data();
+    void warns_when_a_field_is_left_empty();
+    void stops_silently_on_what_it_cannot_compute_data();
+    void stops_silently_on_what_it_cannot_compute();
+    void press_with_both_powers_clears_them_data();
+    void press_with_both_powers_clears_them();
+    void arrow_buttons_do_nothing();
+    void screen_reader_names_the_fields_data();
+    void screen_reader_names_the_fields();
+    void tab_follows_the_way_the_form_is_filled();
 
 private:
-    static void addPressColumns();
-    void runPressRow();
-
     QLineEdit *field(const char *name) const { return m_window->findChild<QLineEdit *>(name); }
     QPushButton *button() const { return m_window->findChild<QPushButton *>("pushButton"); }
-    void enter(const char *name, const QString &text);
-    Press press(QAbstractButton *target);
+    bool enter(const char *name, const QString &text);
+    testsupport::SeenPress press(QAbstractButton *target);
+    void run_press_row();
 
     std::unique_ptr<Widget> m_window;
 };
@@ -80,9 +101,260 @@ void TestPeakWindow::cleanup()
     m_window.reset();
 }
 
+void TestPeakWindow::converts_to_the_missing_power_data()
+{
+    PressColumns.add();
+    auto toPeak = [](const QString &traced, const QString &peak) {
+        return QStringList {traced + u" peak_power"_s, peak + u" peak_power_num"_s};
+    };
+    auto toAvg = [](const QString &avg) {
+        return QStringList {avg + u" avg_power"_s, avg + u" avg_power_num"_s};
+    };
+    PressColumns.add_row("peak: 10 ns 20 kHz 5 mW",
+                         {.width = "10",
+                          .freq = "20",
+                          .avg = "5",
+                          .peakShown = "25.0",
+                          .trace = toPeak("5.0 10.0 20.0 25.0", "25.0")});
+    PressColumns.add_row("peak: shown to 4 decimals, traced whole",
+                         {.width = "3",
+                          .freq = "7",
+                          .avg = "1",
+                          .peakShown = "47.619",
+                          .trace = toPeak("1.0 3.0 7.0 47.61904761904762", "47.61904761904762")});
+    PressColumns.add_row("peak: 999.9999999999999 rounds up to 1000.0",
+                         {.width = "0.1",
+                          .freq = "3",
+                          .avg = "0.3",
+                          .peakShown = "1000.0",
+                          .trace = toPeak("0.3 0.1 3.0 999.9999999999999", "999.9999999999999")});
+    PressColumns.add_row("peak: 1e+23 in exponent form",
+                         {.width = "1",
+                          .freq = "1",
+                          .avg = "1e20",
+                          .peakShown = "1e+23",
+                          .trace = toPeak("1e+20 1.0 1.0 1e+23", "1e+23")});
+    PressColumns.add_row(
+        "peak: tiny result rounds to 0.0",
+        {.width = "10",
+         .freq = "20",
+         .avg = "1e-9",
+         .peakShown = "0.0",
+         .trace = toPeak("1e-09 10.0 20.0 5.000000000000001e-09", "5.000000000000001e-09")});
+    PressColumns.add_row("peak: negative average",
+                         {.width = "10",
+                          .freq = "20",
+                          .avg = "-5",
+                          .peakShown = "-25.0",
+                          .trace = toPeak("-5.0 10.0 20.0 -25.0", "-25.0")});
+    PressColumns.add_row("peak: infinite average gives inf",
+                         {.width = "1",
+                          .freq = "1",
+                          .avg = "inf",
+                          .peakShown = "inf",
+                          .trace = toPeak("inf 1.0 1.0 inf", "inf")});
+    PressColumns.add_row("peak: inf over inf gives nan",
+                         {.width = "inf",
+                          .freq = "1",
+                          .avg = "inf",
+                          .peakShown = "nan",
+                          .trace = toPeak("inf inf 1.0 nan", "nan")});
+    PressColumns.add_row("peak: fields read as numbers (full-width, underscore, blanks)",
+                         {.width = u"１０"_s,
+                          .freq = "2_0",
+                          .avg = " 5 ",
+                          .peakShown = "25.0",
+                          .trace = toPeak("5.0 10.0 20.0 25.0", "25.0")});
+
+    PressColumns.add_row(
+        "avg: 10 ns 20 kHz 25 W",
+        {.width = "10", .freq = "20", .peak = "25", .avgShown = "5.0", .trace = toAvg("5.0")});
+    PressColumns.add_row("avg: 0.9999990000000001 rounds to 1.0",
+                         {.width = "3",
+                          .freq = "7",
+                          .peak = "47.619",
+                          .avgShown = "1.0",
+                          .trace = toAvg("0.9999990000000001")});
+    PressColumns.add_row("avg: tiny result rounds to 0.0",
+                         {.width = "0.1",
+                          .freq = "0.1",
+                          .peak = "0.1",
+                          .avgShown = "0.0",
+                          .trace = toAvg("1.0000000000000002e-06")});
+    PressColumns.add_row(
+        "avg: zero width gives 0.0, no failure",
+        {.width = "0", .freq = "20", .peak = "25", .avgShown = "0.0", .trace = toAvg("0.0")});
+}
+
+void TestPeakWindow::converts_to_the_missing_power()
+{
+    run_press_row();
+}
+
+void TestPeakWindow::warns_when_a_field_is_left_empty_data()
+{
+    PressColumns.add();
+    PressColumns.add_row(
+        "width empty",
+        {.width = "", .freq = "20", .avg = "5", .trace = {EmptyLine}, .warning = WidthFreqWarning});
+    PressColumns.add_row("frequency empty",
+                         {.width = "10",
+                          .freq = "",
+                          .peak = "25",
+                          .trace = {EmptyLine},
+                          .warning = WidthFreqWarning});
+    PressColumns.add_row(
+        "everything empty",
+        {.width = "", .freq = "", .trace = {EmptyLine}, .warning = WidthFreqWarning});
+    PressColumns.add_row("width empty, both powers filled: nothing cleared",
+                         {.width = "",
+                          .freq = "20",
+                          .avg = "5",
+                          .peak = "25",
+                          .trace = {EmptyLine},
+                          .warning = WidthFreqWarning});
+    PressColumns.add_row("both powers empty",
+                         {.width = "10", .freq = "20", .warning = PowerWarning});
+    PressColumns.add_row("both powers empty, width and frequency read but unused",
+                         {.width = "nan", .freq = "-0", .warning = PowerWarning});
+}
+
+void TestPeakWindow::warns_when_a_field_is_left_empty()
+{
+    run_press_row();
+}
+
+void TestPeakWindow::stops_silently_on_what_it_cannot_compute_data()
+{
+    PressColumns.add();
+    PressColumns.add_row("zero width for the peak",
+                         {.width = "0", .freq = "20", .avg = "5", .diagnostic = "zero"});
+    PressColumns.add_row("width x frequency underflows to zero",
+                         {.width = "1e-200", .freq = "1e-200", .avg = "5", .diagnostic = "zero"});
+    PressColumns.add_row(
+        "width not a number, both powers filled: nothing cleared",
+        {.width = "abc", .freq = "20", .avg = "5", .peak = "25", .diagnostic = "pluse_width"});
+    PressColumns.add_row("width only a blank, both powers empty: no warning",
+                         {.width = " ", .freq = "20", .diagnostic = "pluse_width"});
+    PressColumns.add_row("frequency with a decimal comma",
+                         {.width = "10", .freq = "1,5", .avg = "5", .diagnostic = "repet_freq"});
+    PressColumns.add_row("average with a unit",
+                         {.width = "10", .freq = "20", .avg = "5 mW", .diagnostic = "avg_power"});
+    PressColumns.add_row(
+        "peak with a full-width point",
+        {.width = "10", .freq = "20", .peak = u"１．５"_s, .diagnostic = "peak_power"});
+    PressColumns.add_row("peak only a blank counts as filled",
+                         {.width = "10", .freq = "20", .peak = " ", .diagnostic = "peak_power"});
+    PressColumns.add_row("average only an ideographic space counts as filled",
+                         {.width = "10", .freq = "20", .avg = u"　"_s, .diagnostic = "avg_power"});
+}
+
+void TestPeakWindow::stops_silently_on_what_it_cannot_compute()
+{
+    run_press_row();
+}
+
+void TestPeakWindow::press_with_both_powers_clears_them_data()
+{
+    QTest::addColumn<bool>("afterConversion");
+    QTest::newRow("both powers typed, button unchanged") << false;
+    QTest::newRow("right after a conversion") << true;
+}
+
+void TestPeakWindow::press_with_both_powers_clears_them()
+{
+    QFETCH(bool, afterConversion);
+
+    QVERIFY(enter("pluse_width", "10"));
+    QVERIFY(enter("repet_freq", "20"));
+    QVERIFY(enter("avg_power", "5"));
+    if (afterConversion) {
+        const testsupport::SeenPress first = press(button());
+        QVERIFY(!first.box);
+        QCOMPARE(field("peak_power")->text(), u"25.0"_s);
+        QCOMPARE(button()->text(), AgainText);
+    } else {
+        QVERIFY(enter("peak_power", "7"));
+    }
+
+    const testsupport::SeenPress clearing = press(button());
+    QVERIFY(!clearing.box);
+    QVERIFY(testsupport::wrote_lines(clearing.out, {PressLine}));
+    QCOMPARE(clearing.err, QString());
+    QCOMPARE(field("avg_power")->text(), QString());
+    QCOMPARE(field("peak_power")->text(), QString());
+    QCOMPARE(button()->text(), ConvertText);
+    QCOMPARE(field("pluse_width")->text(), u"10"_s);
+    QCOMPARE(field("repet_freq")->text(), u"20"_s);
+
+    // The cleared window converts again, this time the other way.
+    QVERIFY(enter("peak_power", "25"));
+    const testsupport::SeenPress back = press(button());
+    QVERIFY(!back.box);
+    QVERIFY(testsupport::wrote_lines(back.out,
+                                     {PressLine, u"5.0 avg_power"_s, u"5.0 avg_power_num"_s}));
+    QCOMPARE(field("avg_power")->text(), u"5.0"_s);
+    QCOMPARE(button()->text(), AgainText);
+}
+
+void TestPeakWindow::arrow_buttons_do_nothing()
+{
+    QVERIFY(enter("pluse_width", "10"));
+    QVERIFY(enter("repet_freq", "20"));
+    QVERIFY(enter("avg_power", "5"));
+
+    for (const char *name : {"toolButton", "toolButton_2"}) {
+        auto *arrow = m_window->findChild<QToolButton *>(name);
+        QVERIFY(arrow);
+        QTest::mousePress(arrow, Qt::LeftButton);
+        QVERIFY(arrow->isDown()); // drawn pressed while held
+        QTest::mouseRelease(arrow, Qt::LeftButton);
+        QVERIFY(!arrow->isDown());
+
+        const testsupport::SeenPress p = press(arrow);
+        QVERIFY(!p.box);
+        QCOMPARE(p.out, QString());
+        QCOMPARE(p.err, QString());
+    }
+    QCOMPARE(field("pluse_width")->text(), u"10"_s);
+    QCOMPARE(field("repet_freq")->text(), u"20"_s);
+    QCOMPARE(field("avg_power")->text(), u"5"_s);
+    QCOMPARE(field("peak_power")->text(), QString());
+    QCOMPARE(button()->text(), ConvertText);
+}
+
+void TestPeakWindow::screen_reader_names_the_fields_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("announced");
+    QTest::newRow("pulse width") << "pluse_width" << u"脉冲宽度（ns）"_s;
+    QTest::newRow("frequency") << "repet_freq" << u"重复频率（kHz）"_s;
+    QTest::newRow("average power") << "avg_power" << u"平均功率（mW）"_s;
+    QTest::newRow("peak power") << "peak_power" << u"峰值功率（W）"_s;
+    QTest::newRow("button, by its text") << "pushButton" << u"相互转换"_s;
+    QTest::newRow("up arrow") << "toolButton" << u"向上箭头"_s;
+    QTest::newRow("down arrow") << "toolButton_2" << u"向下箭头"_s;
+}
+
+void TestPeakWindow::screen_reader_names_the_fields()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, announced);
+    QWidget *control = m_window->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(testsupport::announced(control), announced);
+}
+
+void TestPeakWindow::tab_follows_the_way_the_form_is_filled()
+{
+    const QStringList order = testsupport::tab_order(m_window.get());
+    QCOMPARE(order.mid(0, 5),
+             (QStringList {"pluse_width", "repet_freq", "avg_power", "peak_power", "pushButton"}));
+}
+
 // Types ASCII text as keys; text with other characters (full-width digits,
 // the ideographic space), which QTest has no keys for, is set directly.
-void TestPeakWindow::enter(const char *name, const QString &text)
+bool TestPeakWindow::enter(const char *name, const QString &text)
 {
     QLineEdit *target = field(name);
     target->clear();
@@ -93,71 +365,42 @@ void TestPeakWindow::enter(const char *name, const QString &text)
         QTest::keyClicks(target, text);
     else
         target->setText(text);
-    QCOMPARE(target->text(), text);
+    return QTest::qCompare(target->text(), text, "target->text()", "text", __FILE__, __LINE__);
 }
 
-Press TestPeakWindow::press(QAbstractButton *target)
+testsupport::SeenPress TestPeakWindow::press(QAbstractButton *target)
 {
-    Press result;
-    OutputCapture err(stderr);
-    OutputCapture out(stdout);
-    result.box = testsupport::run_and_close_box([&] { QTest::mouseClick(target, Qt::LeftButton); });
-    result.out = out.finish();
-    result.err = err.finish();
-    return result;
+    return testsupport::watch_press([&] { QTest::mouseClick(target, Qt::LeftButton); });
 }
 
-void TestPeakWindow::addPressColumns()
-{
-    QTest::addColumn<QString>("width");
-    QTest::addColumn<QString>("freq");
-    QTest::addColumn<QString>("avg");
-    QTest::addColumn<QString>("peak");
-    QTest::addColumn<QString>("avgAfter");
-    QTest::addColumn<QString>("peakAfter");
-    QTest::addColumn<QString>("buttonAfter");
-    QTest::addColumn<QString>("trace");
-    QTest::addColumn<QString>("boxText"); // empty: no box may open
-    QTest::addColumn<QString>("diagnostic"); // empty: nothing on stderr
-}
-
-// One press on a fresh window; every column checked.
-void TestPeakWindow::runPressRow()
+// One press on a fresh window; every column checked. A press that converts
+// turns the button to AgainText; any other leaves it as it was.
+void TestPeakWindow::run_press_row()
 {
     QFETCH(QString, width);
     QFETCH(QString, freq);
     QFETCH(QString, avg);
     QFETCH(QString, peak);
-    QFETCH(QString, avgAfter);
-    QFETCH(QString, peakAfter);
-    QFETCH(QString, buttonAfter);
-    QFETCH(QString, trace);
-    QFETCH(QString, boxText);
+    QFETCH(QString, avgShown);
+    QFETCH(QString, peakShown);
+    QFETCH(QStringList, trace);
+    QFETCH(QString, warning);
     QFETCH(QString, diagnostic);
 
-    QCOMPARE(button()->text(), convertText);
-    enter("pluse_width", width);
-    enter("repet_freq", freq);
-    enter("avg_power", avg);
-    enter("peak_power", peak);
+    QCOMPARE(button()->text(), ConvertText);
+    QVERIFY(enter("pluse_width", width));
+    QVERIFY(enter("repet_freq", freq));
+    QVERIFY(enter("avg_power", avg));
+    QVERIFY(enter("peak_power", peak));
 
-    const Press p = press(button());
+    const testsupport::SeenPress p = press(button());
 
-    if (boxText.isEmpty()) {
-        QVERIFY2(
-            !p.box,
-            qPrintable(QStringLiteral("unexpected box: ") + (p.box ? p.box->text : QString())));
+    if (warning.isEmpty()) {
+        QVERIFY2(!p.box, qPrintable(u"unexpected box: "_s + (p.box ? p.box->text : QString())));
     } else {
-        QVERIFY(p.box);
-        QCOMPARE(p.box->title, QStringLiteral("错误"));
-        QCOMPARE(p.box->text, boxText);
-        QCOMPARE(p.box->icon, QMessageBox::Warning);
-        QCOMPARE(p.box->parent, nullptr);
-        QCOMPARE(p.box->modality, Qt::ApplicationModal);
-        QCOMPARE(p.box->buttonCount, 1);
-        QCOMPARE(p.box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(testsupport::is_warning(p.box, warning));
     }
-    QCOMPARE(p.out, trace);
+    QVERIFY(testsupport::wrote_lines(p.out, QStringList {PressLine} + trace));
     if (diagnostic.isEmpty()) {
         QCOMPARE(p.err, QString());
     } else {
@@ -167,199 +410,11 @@ void TestPeakWindow::runPressRow()
 
     QCOMPARE(field("pluse_width")->text(), width);
     QCOMPARE(field("repet_freq")->text(), freq);
-    QCOMPARE(field("avg_power")->text(), avgAfter);
-    QCOMPARE(field("peak_power")->text(), peakAfter);
-    QCOMPARE(button()->text(), buttonAfter);
-}
-
-void TestPeakWindow::conversions_data()
-{
-    addPressColumns();
-    auto toPeak = [](const char *row, const char *w, const char *f, const char *a,
-                     const char *shown, const char *traceNumbers, const char *peak) {
-        QTest::newRow(row) << w << f << a << "" << a << shown << againText
-                           << pressLine + traceNumbers + QStringLiteral(" peak_power\n") + peak
-                + QStringLiteral(" peak_power_num\n")
-                           << QString() << QString();
-    };
-    auto toAvg = [](const char *row, const char *w, const char *f, const char *pk,
-                    const char *shown, const char *avg) {
-        QTest::newRow(row) << w << f << "" << pk << shown << pk << againText
-                           << pressLine + avg + QStringLiteral(" avg_power\n") + avg
-                + QStringLiteral(" avg_power_num\n")
-                           << QString() << QString();
-    };
-    toPeak("peak: 10 ns 20 kHz 5 mW", "10", "20", "5", "25.0", "5.0 10.0 20.0 25.0", "25.0");
-    toPeak("peak: shown to 4 decimals, traced whole", "3", "7", "1", "47.619",
-           "1.0 3.0 7.0 47.61904761904762", "47.61904761904762");
-    toPeak("peak: 999.9999999999999 rounds up to 1000.0", "0.1", "3", "0.3", "1000.0",
-           "0.3 0.1 3.0 999.9999999999999", "999.9999999999999");
-    toPeak("peak: 1e+23 in exponent form", "1", "1", "1e20", "1e+23", "1e+20 1.0 1.0 1e+23",
-           "1e+23");
-    toPeak("peak: tiny result rounds to 0.0", "10", "20", "1e-9", "0.0",
-           "1e-09 10.0 20.0 5.000000000000001e-09", "5.000000000000001e-09");
-    toPeak("peak: negative average", "10", "20", "-5", "-25.0", "-5.0 10.0 20.0 -25.0", "-25.0");
-    toPeak("peak: infinite average gives inf", "1", "1", "inf", "inf", "inf 1.0 1.0 inf", "inf");
-    toPeak("peak: inf over inf gives nan", "inf", "1", "inf", "nan", "inf inf 1.0 nan", "nan");
-    toPeak("peak: fields read as numbers (full-width, underscore, blanks)", "１０", "2_0", " 5 ",
-           "25.0", "5.0 10.0 20.0 25.0", "25.0");
-
-    toAvg("avg: 10 ns 20 kHz 25 W", "10", "20", "25", "5.0", "5.0");
-    toAvg("avg: 0.9999990000000001 rounds to 1.0", "3", "7", "47.619", "1.0", "0.9999990000000001");
-    toAvg("avg: tiny result rounds to 0.0", "0.1", "0.1", "0.1", "0.0", "1.0000000000000002e-06");
-    toAvg("avg: zero width gives 0.0, no failure", "0", "20", "25", "0.0", "0.0");
-}
-
-void TestPeakWindow::conversions()
-{
-    runPressRow();
-}
-
-void TestPeakWindow::warnings_data()
-{
-    addPressColumns();
-    auto row = [](const char *name, const char *w, const char *f, const char *a, const char *pk,
-                  const QString &trace, const QString &box) {
-        QTest::newRow(name) << w << f << a << pk << a << pk << convertText << trace << box
-                            << QString();
-    };
-    const QString emptyLines = pressLine + QStringLiteral("empty str! repet_freq _pluse_width\n");
-    row("width empty", "", "20", "5", "", emptyLines, widthFreqWarning);
-    row("frequency empty", "10", "", "", "25", emptyLines, widthFreqWarning);
-    row("everything empty", "", "", "", "", emptyLines, widthFreqWarning);
-    row("width empty, both powers filled: nothing cleared", "", "20", "5", "25", emptyLines,
-        widthFreqWarning);
-    row("both powers empty", "10", "20", "", "", pressLine, powerWarning);
-    row("both powers empty, width and frequency read but unused", "nan", "-0", "", "", pressLine,
-        powerWarning);
-}
-
-void TestPeakWindow::warnings()
-{
-    runPressRow();
-}
-
-void TestPeakWindow::silentStops_data()
-{
-    addPressColumns();
-    auto row = [](const char *name, const char *w, const char *f, const char *a, const char *pk,
-                  const char *diagnostic) {
-        QTest::newRow(name) << w << f << a << pk << a << pk << convertText << pressLine << QString()
-                            << QString::fromUtf8(diagnostic);
-    };
-    row("zero width for the peak", "0", "20", "5", "", "zero");
-    row("width x frequency underflows to zero", "1e-200", "1e-200", "5", "", "zero");
-    row("width not a number, both powers filled: nothing cleared", "abc", "20", "5", "25",
-        "pluse_width");
-    row("width only a blank, both powers empty: no warning", " ", "20", "", "", "pluse_width");
-    row("frequency with a decimal comma", "10", "1,5", "5", "", "repet_freq");
-    row("average with a unit", "10", "20", "5 mW", "", "avg_power");
-    row("peak with a full-width point", "10", "20", "", "１．５", "peak_power");
-    row("peak only a blank counts as filled", "10", "20", "", " ", "peak_power");
-    row("average only an ideographic space counts as filled", "10", "20", "　", "", "avg_power");
-}
-
-void TestPeakWindow::silentStops()
-{
-    runPressRow();
-}
-
-void TestPeakWindow::clearingPress_data()
-{
-    QTest::addColumn<bool>("afterConversion");
-    QTest::newRow("both powers typed, button unchanged") << false;
-    QTest::newRow("right after a conversion") << true;
-}
-
-void TestPeakWindow::clearingPress()
-{
-    QFETCH(bool, afterConversion);
-
-    enter("pluse_width", "10");
-    enter("repet_freq", "20");
-    enter("avg_power", "5");
-    if (afterConversion) {
-        const Press first = press(button());
-        QVERIFY(!first.box);
-        QCOMPARE(field("peak_power")->text(), QStringLiteral("25.0"));
-        QCOMPARE(button()->text(), againText);
-    } else {
-        enter("peak_power", "7");
-    }
-
-    const Press clearing = press(button());
-    QVERIFY(!clearing.box);
-    QCOMPARE(clearing.out, pressLine);
-    QCOMPARE(clearing.err, QString());
-    QCOMPARE(field("avg_power")->text(), QString());
-    QCOMPARE(field("peak_power")->text(), QString());
-    QCOMPARE(button()->text(), convertText);
-    QCOMPARE(field("pluse_width")->text(), QStringLiteral("10"));
-    QCOMPARE(field("repet_freq")->text(), QStringLiteral("20"));
-
-    // The cleared window converts again, this time the other way.
-    enter("peak_power", "25");
-    const Press back = press(button());
-    QVERIFY(!back.box);
-    QCOMPARE(back.out, pressLine + QStringLiteral("5.0 avg_power\n5.0 avg_power_num\n"));
-    QCOMPARE(field("avg_power")->text(), QStringLiteral("5.0"));
-    QCOMPARE(button()->text(), againText);
-}
-
-void TestPeakWindow::arrowButtonsDoNothing()
-{
-    enter("pluse_width", "10");
-    enter("repet_freq", "20");
-    enter("avg_power", "5");
-
-    for (const char *name : {"toolButton", "toolButton_2"}) {
-        auto *arrow = m_window->findChild<QToolButton *>(name);
-        QVERIFY(arrow);
-        QTest::mousePress(arrow, Qt::LeftButton);
-        QVERIFY(arrow->isDown()); // drawn pressed while held
-        QTest::mouseRelease(arrow, Qt::LeftButton);
-        QVERIFY(!arrow->isDown());
-
-        const Press p = press(arrow);
-        QVERIFY(!p.box);
-        QCOMPARE(p.out, QString());
-        QCOMPARE(p.err, QString());
-    }
-    QCOMPARE(field("pluse_width")->text(), QStringLiteral("10"));
-    QCOMPARE(field("repet_freq")->text(), QStringLiteral("20"));
-    QCOMPARE(field("avg_power")->text(), QStringLiteral("5"));
-    QCOMPARE(field("peak_power")->text(), QString());
-    QCOMPARE(button()->text(), convertText);
+    QCOMPARE(field("avg_power")->text(), avgShown.isNull() ? avg : avgShown);
+    QCOMPARE(field("peak_power")->text(), peakShown.isNull() ? peak : peakShown);
+    const bool converted = !avgShown.isNull() || !peakShown.isNull();
+    QCOMPARE(button()->text(), converted ? AgainText : ConvertText);
 }
 
 QTEST_MAIN(TestPeakWindow)
-void TestPeakWindow::screenReaderNamesTheFields_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("announced");
-    QTest::newRow("pulse width") << "pluse_width" << QStringLiteral("脉冲宽度（ns）");
-    QTest::newRow("frequency") << "repet_freq" << QStringLiteral("重复频率（kHz）");
-    QTest::newRow("average power") << "avg_power" << QStringLiteral("平均功率（mW）");
-    QTest::newRow("peak power") << "peak_power" << QStringLiteral("峰值功率（W）");
-    QTest::newRow("button, by its text") << "pushButton" << QStringLiteral("相互转换");
-    QTest::newRow("up arrow") << "toolButton" << QStringLiteral("向上箭头");
-    QTest::newRow("down arrow") << "toolButton_2" << QStringLiteral("向下箭头");
-}
-
-void TestPeakWindow::screenReaderNamesTheFields()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, announced);
-    QWidget *control = m_window->findChild<QWidget *>(name);
-    QVERIFY(control);
-    QCOMPARE(testsupport::announced(control), announced);
-}
-
-void TestPeakWindow::tabFollowsTheWayTheFormIsFilled()
-{
-    const QStringList order = testsupport::tab_order(m_window.get());
-    QCOMPARE(order.mid(0, 5),
-             (QStringList {"pluse_width", "repet_freq", "avg_power", "peak_power", "pushButton"}));
-}
-
 #include "tst_peak_window.moc"

@@ -12,7 +12,7 @@ namespace {
 
 QList<QPair<QtMsgType, QString>> heldMessages;
 
-void holdMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+void hold_message(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     heldMessages.append({type, message});
 }
@@ -23,7 +23,7 @@ OutputCapture::OutputCapture(std::FILE *stream) : m_stream(stream)
 {
     std::fflush(m_stream); // earlier output stays where it belongs
     if (m_stream == stdout) {
-        m_previousHandler = qInstallMessageHandler(holdMessage);
+        m_previousHandler = qInstallMessageHandler(hold_message);
         m_holdingMessages = true;
     }
     m_file = std::tmpfile();
