@@ -1,10 +1,17 @@
-#include "ui_form_new.h"
-#include "dbmconv/widget.h"
+// dbmconv's window as built and as used: its form and picture, each key
+// pressed with what it shows, warns and writes, the About box, the clock,
+// and how a screen reader and the Tab key find the controls.
 
+#include "appshell/vendor_details.h"
+#include "dbmconv/widget.h"
+#include "ui_form_new.h"
+
+#include "support/data_columns.h"
+#include "support/expectations.h"
 #include "support/modal_box.h"
 #include "support/output_capture.h"
+#include "support/press_watch.h"
 #include "support/screen_reader.h"
-#include "appshell/vendor_details.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -23,19 +30,20 @@
 #include <optional>
 
 using namespace Qt::StringLiterals;
+using testsupport::column;
 
 namespace {
 
-const QString valueSheet = u"background:transparent;border-width:0;border-style:outset"_s;
-const QString keySheet = u"background-color:rgba(0, 0, 0, 0)"_s;
+const QString ValueSheet = u"background:transparent;border-width:0;border-style:outset"_s;
+const QString KeySheet = u"background-color:rgba(0, 0, 0, 0)"_s;
 
 // The printed keys of the bottom row, which have no control over them.
-const QRect holdKey(80, 348, 41, 41);
-const QRect dbKey(140, 348, 41, 41);
-const QRect lambdaKey(210, 348, 41, 41);
+const QRect HoldKey(80, 348, 41, 41);
+const QRect DbKey(140, 348, 41, 41);
+const QRect LambdaKey(210, 348, 41, 41);
 
 // Clicks whatever widget lies on top at p, as a user's click would land.
-void clickAt(QWidget *window, QPoint p)
+void click_at(QWidget *window, QPoint p)
 {
     QWidget *target = window->childAt(p);
     if (!target)
@@ -48,22 +56,22 @@ int distance(QRgb a, QRgb b)
     return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
 }
 
-bool isWhite(QRgb c)
+bool is_white(QRgb c)
 {
     return qAlpha(c) == 255 && qRed(c) >= 250 && qGreen(c) >= 250 && qBlue(c) >= 250;
 }
 
 // Where rect first holds a pixel that is not opaque white; empty when none.
-QString firstNotWhite(const QImage &img, const QRect &rect)
+QString first_not_white(const QImage &img, const QRect &rect)
 {
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x)
-            if (!isWhite(img.pixel(x, y)))
+            if (!is_white(img.pixel(x, y)))
                 return u"not white at %1,%2"_s.arg(x).arg(y);
     return {};
 }
 
-QList<QRgb> ringAround(const QImage &img, const QRect &r, int gap)
+QList<QRgb> ring_around(const QImage &img, const QRect &r, int gap)
 {
     const QRect o = r.adjusted(-gap, -gap, gap, gap);
     QList<QRgb> ring;
@@ -74,7 +82,7 @@ QList<QRgb> ringAround(const QImage &img, const QRect &r, int gap)
     return ring;
 }
 
-QRgb medianColour(QList<QRgb> px)
+QRgb median_colour(QList<QRgb> px)
 {
     auto channel = [&](int (*get)(QRgb)) {
         QList<int> v;
@@ -87,30 +95,35 @@ QRgb medianColour(QList<QRgb> px)
 }
 
 // Something stands out from the casing under rect: the casing just around it
-// is one colour, and most of rect differs from it.
-void checkDrawnUnder(const QImage &img, const QRect &rect, double minFill, const char *what)
+// is one colour, and most of rect differs from it. Reports what is wrong and
+// returns false, for QVERIFY(drawn_under(...)).
+bool drawn_under(const QImage &img, const QRect &rect, double minFill, const char *what)
 {
-    const QList<QRgb> ring = ringAround(img, rect, 5);
-    const QRgb casing = medianColour(ring);
+    const QList<QRgb> ring = ring_around(img, rect, 5);
+    const QRgb casing = median_colour(ring);
     const auto casingLike
         = std::count_if(ring.begin(), ring.end(), [&](QRgb c) { return distance(c, casing) < 45; });
-    QVERIFY2(casingLike >= ring.size() * 8 / 10,
-             qPrintable(u"%1: the panel around it is not plain casing"_s.arg(what)));
+    if (!QTest::qVerify(casingLike >= ring.size() * 8 / 10, "casingLike >= ring.size() * 8 / 10",
+                        qPrintable(u"%1: the panel around it is not plain casing"_s.arg(what)),
+                        __FILE__, __LINE__))
+        return false;
     const QRect inside = rect.adjusted(3, 3, -3, -3);
     int differing = 0;
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
             differing += distance(img.pixel(x, y), casing) > 60;
     const double fill = double(differing) / (inside.width() * inside.height());
-    QVERIFY2(fill >= minFill, qPrintable(u"%1: only %2 of it is drawn"_s.arg(what).arg(fill)));
+    return QTest::qVerify(fill >= minFill, "fill >= minFill",
+                          qPrintable(u"%1: only %2 of it is drawn"_s.arg(what).arg(fill)), __FILE__,
+                          __LINE__);
 }
 
 // Where the window shows the picture: the group's frame may shift it by a
 // pixel or two and tint it faintly, but far-apart opaque points agree under
 // one shift only if it is drawn unscaled.
-std::optional<QPoint> pictureShift(const QImage &shown, const QImage &img)
+std::optional<QPoint> picture_shift(const QImage &shown, const QImage &img)
 {
-    const QList<QPoint> probes {lambdaKey.center(), QPoint(50, 300), QPoint(165, 494),
+    const QList<QPoint> probes {LambdaKey.center(), QPoint(50, 300), QPoint(165, 494),
                                 QPoint(160, 30), QPoint(265, 440)};
     for (int dy = 0; dy <= 2; ++dy)
         for (int dx = 0; dx <= 2; ++dx) {
@@ -124,10 +137,66 @@ std::optional<QPoint> pictureShift(const QImage &shown, const QImage &img)
     return std::nullopt;
 }
 
-int secondsBetween(const QTime &a, const QTime &b)
+int seconds_between(const QTime &a, const QTime &b)
 {
     return (a.secsTo(b) + 86400) % 86400;
 }
+
+// Records which texts the form asks the translation hook for.
+class RecordingTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        asked << QString::fromUtf8(context) + u'/' + QString::fromUtf8(sourceText);
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+    mutable QStringList asked;
+};
+
+// One child of the form as it is built.
+struct ChildRow
+{
+    QString name;
+    QString className;
+    QString parentName;
+    QRect geometry;
+    QString styleSheet;
+};
+
+const testsupport::Columns ChildColumns(column("name", &ChildRow::name),
+                                        column("className", &ChildRow::className),
+                                        column("parentName", &ChildRow::parentName),
+                                        column("geometry", &ChildRow::geometry),
+                                        column("styleSheet", &ChildRow::styleSheet));
+
+// Text typed into one field, then its key pressed.
+struct KeyRow
+{
+    QString key;
+    QString typed;
+    QString expected = {}; // text of the other field; null: it keeps its text
+    QString warning = {}; // text of the warning box; null: no box
+};
+
+const testsupport::Columns KeyColumns(column("key", &KeyRow::key), column("typed", &KeyRow::typed),
+                                      column("expected", &KeyRow::expected),
+                                      column("warning", &KeyRow::warning));
+
+// Text set into one field, then its key pressed: what goes to each stream.
+struct TraceRow
+{
+    QString key;
+    QString typed;
+    QStringList trace;
+    QString diagnosticNames = {}; // the field a diagnostic names; null: none
+};
+
+const testsupport::Columns TraceColumns(column("key", &TraceRow::key),
+                                        column("typed", &TraceRow::typed),
+                                        column("trace", &TraceRow::trace),
+                                        column("diagnosticNames", &TraceRow::diagnosticNames));
 
 } // namespace
 
@@ -139,87 +208,117 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void formChildren_data();
-    void formChildren();
-    void formSettings();
-    void formTextsGoThroughTranslation();
+    void form_places_each_child_data();
+    void form_places_each_child();
+    void form_keeps_its_settings_and_order();
+    void form_texts_go_through_translation();
 
-    void pictureIsPngWithAlpha();
-    void pictureLiesUnderControls();
-    void pictureDrawnAtNaturalSizeAndRepeats();
-    void buttonsLetThePictureShowThrough();
+    void picture_is_png_with_alpha();
+    void picture_lies_under_the_controls();
+    void picture_drawn_at_natural_size_and_repeated();
+    void buttons_let_the_picture_show_through();
 
-    void convertKeys_data();
-    void convertKeys();
-    void traceLines_data();
-    void traceLines();
-    void zeroKeyClearsBothFields();
-    void bottomRowKeysDoNothing();
-    void logoOpensAboutBox();
-    void screenReaderNamesEveryControl_data();
-    void screenReaderNamesEveryControl();
-    void tabFollowsTheWayThePanelIsUsed();
+    void convert_keys_show_the_other_unit_or_warn_data();
+    void convert_keys_show_the_other_unit_or_warn();
+    void keys_write_trace_lines_data();
+    void keys_write_trace_lines();
+    void zero_key_clears_both_fields();
+    void bottom_row_keys_do_nothing();
+    void logo_opens_about_box();
+    void screen_reader_names_every_control_data();
+    void screen_reader_names_every_control();
+    void tab_follows_the_way_the_panel_is_used();
 
-    void clockFilledBeforeFirstShow();
-    void clockTicksOnEachSecond();
-    void clockRunsWhileBoxIsOpen();
+    void clock_filled_before_first_show();
+    void clock_ticks_on_each_second();
+    void clock_runs_while_a_box_is_open();
 
 private:
     template<typename T>
     T *child(const char *name) const
     {
-        auto *w = window->findChild<T *>(QLatin1StringView(name));
+        auto *w = m_window->findChild<T *>(QLatin1StringView(name));
         if (!w)
             qFatal("no child %s", name);
         return w;
     }
 
-    std::unique_ptr<Widget> window;
+    std::unique_ptr<Widget> m_window;
 };
 
 void TestMeterWindow::init()
 {
-    window = std::make_unique<Widget>();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    m_window = std::make_unique<Widget>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
 void TestMeterWindow::cleanup()
 {
-    window.reset();
+    m_window.reset();
 }
 
-void TestMeterWindow::formChildren_data()
+void TestMeterWindow::form_places_each_child_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("parentName");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("styleSheet");
-
+    ChildColumns.add();
     const QString groupSheet = u"font: 700 9pt \"Microsoft YaHei UI\";"_s;
-    QTest::newRow("dbmDisplay") << u"dbmDisplay"_s << u"QLineEdit"_s << u"widget"_s
-                                << QRect(93, 140, 102, 31) << valueSheet;
-    QTest::newRow("mwDisplay") << u"mwDisplay"_s << u"QLineEdit"_s << u"widget"_s
-                               << QRect(94, 180, 101, 31) << valueSheet;
-    QTest::newRow("dbmtomw") << u"dbmtomw"_s << u"QPushButton"_s << u"widget"_s
-                             << QRect(80, 290, 41, 41) << keySheet;
-    QTest::newRow("mwtodbm") << u"mwtodbm"_s << u"QPushButton"_s << u"widget"_s
-                             << QRect(140, 290, 41, 41) << keySheet;
-    QTest::newRow("zero") << u"zero"_s << u"QPushButton"_s << u"widget"_s << QRect(210, 290, 41, 41)
-                          << keySheet;
-    QTest::newRow("groupBox") << u"groupBox"_s << u"QGroupBox"_s << u"widget"_s
-                              << QRect(80, 220, 171, 51) << groupSheet;
-    QTest::newRow("time inside groupBox")
-        << u"time"_s << u"QLabel"_s << u"groupBox"_s << QRect(10, 20, 131, 21)
-        << u"font: 20pt \"Microsoft YaHei UI\";"_s;
-    QTest::newRow("bgpad") << u"bgpad"_s << u"QGroupBox"_s << u"widget"_s << QRect(0, 0, 401, 551)
-                           << u"background-image: url(:/img/bakgrd.jpg);"_s;
-    QTest::newRow("pushButton") << u"pushButton"_s << u"QPushButton"_s << u"widget"_s
-                                << QRect(80, 90, 31, 21) << keySheet;
+    ChildColumns.add_row("dbmDisplay",
+                         {.name = u"dbmDisplay"_s,
+                          .className = u"QLineEdit"_s,
+                          .parentName = u"widget"_s,
+                          .geometry = QRect(93, 140, 102, 31),
+                          .styleSheet = ValueSheet});
+    ChildColumns.add_row("mwDisplay",
+                         {.name = u"mwDisplay"_s,
+                          .className = u"QLineEdit"_s,
+                          .parentName = u"widget"_s,
+                          .geometry = QRect(94, 180, 101, 31),
+                          .styleSheet = ValueSheet});
+    ChildColumns.add_row("dbmtomw",
+                         {.name = u"dbmtomw"_s,
+                          .className = u"QPushButton"_s,
+                          .parentName = u"widget"_s,
+                          .geometry = QRect(80, 290, 41, 41),
+                          .styleSheet = KeySheet});
+    ChildColumns.add_row("mwtodbm",
+                         {.name = u"mwtodbm"_s,
+                          .className = u"QPushButton"_s,
+                          .parentName = u"widget"_s,
+                          .geometry = QRect(140, 290, 41, 41),
+                          .styleSheet = KeySheet});
+    ChildColumns.add_row("zero",
+                         {.name = u"zero"_s,
+                          .className = u"QPushButton"_s,
+                          .parentName = u"widget"_s,
+                          .geometry = QRect(210, 290, 41, 41),
+                          .styleSheet = KeySheet});
+    ChildColumns.add_row("groupBox",
+                         {.name = u"groupBox"_s,
+                          .className = u"QGroupBox"_s,
+                          .parentName = u"widget"_s,
+                          .geometry = QRect(80, 220, 171, 51),
+                          .styleSheet = groupSheet});
+    ChildColumns.add_row("time inside groupBox",
+                         {.name = u"time"_s,
+                          .className = u"QLabel"_s,
+                          .parentName = u"groupBox"_s,
+                          .geometry = QRect(10, 20, 131, 21),
+                          .styleSheet = u"font: 20pt \"Microsoft YaHei UI\";"_s});
+    ChildColumns.add_row("bgpad",
+                         {.name = u"bgpad"_s,
+                          .className = u"QGroupBox"_s,
+                          .parentName = u"widget"_s,
+                          .geometry = QRect(0, 0, 401, 551),
+                          .styleSheet = u"background-image: url(:/img/bakgrd.jpg);"_s});
+    ChildColumns.add_row("pushButton",
+                         {.name = u"pushButton"_s,
+                          .className = u"QPushButton"_s,
+                          .parentName = u"widget"_s,
+                          .geometry = QRect(80, 90, 31, 21),
+                          .styleSheet = KeySheet});
 }
 
-void TestMeterWindow::formChildren()
+void TestMeterWindow::form_places_each_child()
 {
     QFETCH(QString, name);
     QFETCH(QString, className);
@@ -227,7 +326,7 @@ void TestMeterWindow::formChildren()
     QFETCH(QRect, geometry);
     QFETCH(QString, styleSheet);
 
-    auto *w = window->findChild<QWidget *>(name);
+    auto *w = m_window->findChild<QWidget *>(name);
     QVERIFY(w);
     QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
     QCOMPARE(w->parentWidget()->objectName(), parentName);
@@ -236,16 +335,16 @@ void TestMeterWindow::formChildren()
     QVERIFY(w->isVisible());
 }
 
-void TestMeterWindow::formSettings()
+void TestMeterWindow::form_keeps_its_settings_and_order()
 {
-    QCOMPARE(window->objectName(), u"widget"_s);
-    QCOMPARE(window->size(), QSize(322, 520));
-    QCOMPARE(window->maximumSize(), QSize(400, 550));
-    QCOMPARE(window->windowTitle(), u"光功率转换器"_s);
-    QVERIFY(window->styleSheet().isEmpty());
+    QCOMPARE(m_window->objectName(), u"widget"_s);
+    QCOMPARE(m_window->size(), QSize(322, 520));
+    QCOMPARE(m_window->maximumSize(), QSize(400, 550));
+    QCOMPARE(m_window->windowTitle(), u"光功率转换器"_s);
+    QVERIFY(m_window->styleSheet().isEmpty());
     const QImage logo(u":/img/logo.png"_s);
     QVERIFY(!logo.isNull());
-    QCOMPARE(window->windowIcon().availableSizes(), QList<QSize> {logo.size()});
+    QCOMPARE(m_window->windowIcon().availableSizes(), QList<QSize> {logo.size()});
 
     // Texts: the fields and keys start empty, the clock group has its title.
     QCOMPARE(child<QLineEdit>("dbmDisplay")->text(), QString());
@@ -266,40 +365,27 @@ void TestMeterWindow::formSettings()
 
     // Stacking: the picture at the bottom, the logo button on top.
     QStringList stacked;
-    for (QObject *o : window->children())
+    for (QObject *o : m_window->children())
         if (o->isWidgetType())
             stacked << o->objectName();
     const QStringList stacking {u"bgpad"_s,   u"dbmDisplay"_s, u"mwDisplay"_s, u"dbmtomw"_s,
                                 u"mwtodbm"_s, u"zero"_s,       u"groupBox"_s,  u"pushButton"_s};
     QCOMPARE(stacked, stacking);
     for (const QString &name : stacking.mid(1)) {
-        auto *w = window->findChild<QWidget *>(name);
-        QCOMPARE(window->childAt(w->geometry().topLeft() + QPoint(2, 2)), w);
+        auto *w = m_window->findChild<QWidget *>(name);
+        QCOMPARE(m_window->childAt(w->geometry().topLeft() + QPoint(2, 2)), w);
     }
 
     // Creation order shows in the focus chain.
     QStringList created;
-    for (QWidget *w = window->nextInFocusChain(); w != window.get(); w = w->nextInFocusChain())
+    for (QWidget *w = m_window->nextInFocusChain(); w != m_window.get(); w = w->nextInFocusChain())
         created << w->objectName();
     QCOMPARE(created,
              (QStringList {u"dbmDisplay"_s, u"mwDisplay"_s, u"dbmtomw"_s, u"mwtodbm"_s, u"zero"_s,
                            u"groupBox"_s, u"time"_s, u"bgpad"_s, u"pushButton"_s}));
 }
 
-// Records which texts the form asks the translation hook for.
-class RecordingTranslator : public QTranslator
-{
-public:
-    QString translate(const char *context, const char *sourceText, const char *, int) const override
-    {
-        asked << QString::fromUtf8(context) + u'/' + QString::fromUtf8(sourceText);
-        return {};
-    }
-    bool isEmpty() const override { return false; }
-    mutable QStringList asked;
-};
-
-void TestMeterWindow::formTextsGoThroughTranslation()
+void TestMeterWindow::form_texts_go_through_translation()
 {
     RecordingTranslator translator;
     QCoreApplication::installTranslator(&translator);
@@ -315,7 +401,7 @@ void TestMeterWindow::formTextsGoThroughTranslation()
     QCOMPARE(host.windowTitle(), u"光功率转换器"_s);
 }
 
-void TestMeterWindow::pictureIsPngWithAlpha()
+void TestMeterWindow::picture_is_png_with_alpha()
 {
     QImageReader reader(u":/img/bakgrd.jpg"_s);
     QCOMPARE(reader.format(), QByteArray("png"));
@@ -324,7 +410,7 @@ void TestMeterWindow::pictureIsPngWithAlpha()
     QVERIFY(img.hasAlphaChannel());
 }
 
-void TestMeterWindow::pictureLiesUnderControls()
+void TestMeterWindow::picture_lies_under_the_controls()
 {
     const QImage img = QImage(u":/img/bakgrd.jpg"_s).convertToFormat(QImage::Format_ARGB32);
 
@@ -332,7 +418,7 @@ void TestMeterWindow::pictureLiesUnderControls()
     // to the right.
     for (const char *name : {"dbmDisplay", "mwDisplay"}) {
         const QRect field = child<QLineEdit>(name)->geometry();
-        const QString stray = firstNotWhite(img, field);
+        const QString stray = first_not_white(img, field);
         QVERIFY2(stray.isEmpty(), qPrintable(name + u": "_s + stray));
         int ink = 0;
         const QRect caption(field.right() + 6, field.top(), 40, field.height());
@@ -343,40 +429,40 @@ void TestMeterWindow::pictureLiesUnderControls()
     }
 
     // The clock group stands on a blank white strip.
-    const QString stray = firstNotWhite(img, child<QGroupBox>("groupBox")->geometry());
+    const QString stray = first_not_white(img, child<QGroupBox>("groupBox")->geometry());
     QVERIFY2(stray.isEmpty(), qPrintable(u"clock strip: "_s + stray));
 
     // A key under every key button, the round logo under the logo button.
     for (const char *name : {"dbmtomw", "mwtodbm", "zero"})
-        checkDrawnUnder(img, child<QPushButton>(name)->geometry(), 0.85, name);
-    checkDrawnUnder(img, child<QPushButton>("pushButton")->geometry(), 0.4, "logo");
+        QVERIFY(drawn_under(img, child<QPushButton>(name)->geometry(), 0.85, name));
+    QVERIFY(drawn_under(img, child<QPushButton>("pushButton")->geometry(), 0.4, "logo"));
 
     // The printed bottom row is drawn and nothing but the picture covers it.
-    for (const QRect &key : {holdKey, dbKey, lambdaKey}) {
-        checkDrawnUnder(img, key, 0.85, "bottom row key");
-        QCOMPARE(window->childAt(key.center()), child<QGroupBox>("bgpad"));
+    for (const QRect &key : {HoldKey, DbKey, LambdaKey}) {
+        QVERIFY(drawn_under(img, key, 0.85, "bottom row key"));
+        QCOMPARE(m_window->childAt(key.center()), child<QGroupBox>("bgpad"));
     }
 }
 
-void TestMeterWindow::pictureDrawnAtNaturalSizeAndRepeats()
+void TestMeterWindow::picture_drawn_at_natural_size_and_repeated()
 {
     const QImage img = QImage(u":/img/bakgrd.jpg"_s).convertToFormat(QImage::Format_ARGB32);
-    window->resize(600, 700);
-    QCOMPARE(window->size(), QSize(400, 550));
-    const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    m_window->resize(600, 700);
+    QCOMPARE(m_window->size(), QSize(400, 550));
+    const QImage shown = m_window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
 
-    const std::optional<QPoint> shift = pictureShift(shown, img);
+    const std::optional<QPoint> shift = picture_shift(shown, img);
     QVERIFY2(shift, "the picture is not drawn at its natural size");
     // and again one picture width to the right
     for (const QPoint &p : {QPoint(50, 300), QPoint(55, 480), QPoint(72, 461)})
         QVERIFY(distance(shown.pixel(p + *shift + QPoint(320, 0)), img.pixel(p)) <= 12);
 }
 
-void TestMeterWindow::buttonsLetThePictureShowThrough()
+void TestMeterWindow::buttons_let_the_picture_show_through()
 {
     const QImage img = QImage(u":/img/bakgrd.jpg"_s).convertToFormat(QImage::Format_ARGB32);
-    const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    const std::optional<QPoint> shift = pictureShift(shown, img);
+    const QImage shown = m_window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const std::optional<QPoint> shift = picture_shift(shown, img);
     QVERIFY(shift);
     for (const char *name : {"dbmtomw", "mwtodbm", "zero", "pushButton"}) {
         const QRect r = child<QPushButton>(name)->geometry().adjusted(3, 3, -3, -3);
@@ -388,55 +474,51 @@ void TestMeterWindow::buttonsLetThePictureShowThrough()
     }
 }
 
-void TestMeterWindow::convertKeys_data()
+void TestMeterWindow::convert_keys_show_the_other_unit_or_warn_data()
 {
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("expected"); // text of the other field, or null
-    QTest::addColumn<QString>("warning"); // text of the warning box, or null
-
+    KeyColumns.add();
+    const QString dbm = u"dbmtomw"_s;
+    const QString mw = u"mwtodbm"_s;
     const QString tooLarge = u"dBm数值过大，无法显示"_s;
     const QString failed = u"转换失败"_s;
-    auto dbm
-        = [](const char *name, const char *typed, const QString &out, const QString &warn = {}) {
-              QTest::newRow(name) << u"dbmtomw"_s << QString::fromUtf8(typed) << out << warn;
-          };
-    auto mw
-        = [](const char *name, const char *typed, const QString &out, const QString &warn = {}) {
-              QTest::newRow(name) << u"mwtodbm"_s << QString::fromUtf8(typed) << out << warn;
-          };
 
-    dbm("0 dBm", "0", u"1.000"_s);
-    dbm("3 dBm", "3", u"1.995"_s);
-    dbm("-3 dBm", "-3", u"0.501"_s);
-    dbm("0.3 dBm", "0.3", u"1.072"_s);
-    dbm("12.34 dBm keeps the trailing zero", "12.34", u"17.140"_s);
-    dbm("20 dBm", "20", u"100.000"_s);
-    dbm("249.99 dBm shows all 25 integer digits", "249.99", u"9977000638225586977767424.000"_s);
-    dbm("250 dBm is too large", "250", {}, tooLarge);
-    dbm("-300 dBm", "-300", u"0.000"_s);
-    dbm("-inf dBm", "-inf", u"0.000"_s);
-    dbm("inf dBm is too large", "inf", {}, tooLarge);
-    dbm("nan dBm", "nan", u"NaN"_s);
-    dbm("dBm empty", "", {}, u"请输入dBm数值"_s);
-    dbm("dBm no number", "abc", {});
+    KeyColumns.add_row("0 dBm", {.key = dbm, .typed = u"0"_s, .expected = u"1.000"_s});
+    KeyColumns.add_row("3 dBm", {.key = dbm, .typed = u"3"_s, .expected = u"1.995"_s});
+    KeyColumns.add_row("-3 dBm", {.key = dbm, .typed = u"-3"_s, .expected = u"0.501"_s});
+    KeyColumns.add_row("0.3 dBm", {.key = dbm, .typed = u"0.3"_s, .expected = u"1.072"_s});
+    KeyColumns.add_row("12.34 dBm keeps the trailing zero",
+                       {.key = dbm, .typed = u"12.34"_s, .expected = u"17.140"_s});
+    KeyColumns.add_row("20 dBm", {.key = dbm, .typed = u"20"_s, .expected = u"100.000"_s});
+    KeyColumns.add_row(
+        "249.99 dBm shows all 25 integer digits",
+        {.key = dbm, .typed = u"249.99"_s, .expected = u"9977000638225586977767424.000"_s});
+    KeyColumns.add_row("250 dBm is too large",
+                       {.key = dbm, .typed = u"250"_s, .warning = tooLarge});
+    KeyColumns.add_row("-300 dBm", {.key = dbm, .typed = u"-300"_s, .expected = u"0.000"_s});
+    KeyColumns.add_row("-inf dBm", {.key = dbm, .typed = u"-inf"_s, .expected = u"0.000"_s});
+    KeyColumns.add_row("inf dBm is too large",
+                       {.key = dbm, .typed = u"inf"_s, .warning = tooLarge});
+    KeyColumns.add_row("nan dBm", {.key = dbm, .typed = u"nan"_s, .expected = u"NaN"_s});
+    KeyColumns.add_row("dBm empty", {.key = dbm, .typed = u""_s, .warning = u"请输入dBm数值"_s});
+    KeyColumns.add_row("dBm no number", {.key = dbm, .typed = u"abc"_s});
 
-    mw("1 mW", "1", u"0.000"_s);
-    mw("2 mW", "2", u"3.010"_s);
-    mw("0.5 mW", "0.5", u"-3.010"_s);
-    mw("1000 mW", "1000", u"30.000"_s);
-    mw("just below 1 mW keeps the minus of zero", "0.999999999", u"-0.000"_s);
-    mw("1e-6 mW", "1e-6", u"-60.000"_s);
-    mw("0 mW fails", "0", {}, failed);
-    mw("-0 mW fails", "-0", {}, failed);
-    mw("-1 mW fails", "-1", {}, failed);
-    mw("inf mW fails", "inf", {}, failed);
-    mw("nan mW", "nan", u"NaN"_s);
-    mw("mW empty", "", {}, u"请输入mW数值"_s);
-    mw("mW no number", "abc", {});
+    KeyColumns.add_row("1 mW", {.key = mw, .typed = u"1"_s, .expected = u"0.000"_s});
+    KeyColumns.add_row("2 mW", {.key = mw, .typed = u"2"_s, .expected = u"3.010"_s});
+    KeyColumns.add_row("0.5 mW", {.key = mw, .typed = u"0.5"_s, .expected = u"-3.010"_s});
+    KeyColumns.add_row("1000 mW", {.key = mw, .typed = u"1000"_s, .expected = u"30.000"_s});
+    KeyColumns.add_row("just below 1 mW keeps the minus of zero",
+                       {.key = mw, .typed = u"0.999999999"_s, .expected = u"-0.000"_s});
+    KeyColumns.add_row("1e-6 mW", {.key = mw, .typed = u"1e-6"_s, .expected = u"-60.000"_s});
+    KeyColumns.add_row("0 mW fails", {.key = mw, .typed = u"0"_s, .warning = failed});
+    KeyColumns.add_row("-0 mW fails", {.key = mw, .typed = u"-0"_s, .warning = failed});
+    KeyColumns.add_row("-1 mW fails", {.key = mw, .typed = u"-1"_s, .warning = failed});
+    KeyColumns.add_row("inf mW fails", {.key = mw, .typed = u"inf"_s, .warning = failed});
+    KeyColumns.add_row("nan mW", {.key = mw, .typed = u"nan"_s, .expected = u"NaN"_s});
+    KeyColumns.add_row("mW empty", {.key = mw, .typed = u""_s, .warning = u"请输入mW数值"_s});
+    KeyColumns.add_row("mW no number", {.key = mw, .typed = u"abc"_s});
 }
 
-void TestMeterWindow::convertKeys()
+void TestMeterWindow::convert_keys_show_the_other_unit_or_warn()
 {
     QFETCH(QString, key);
     QFETCH(QString, typed);
@@ -451,66 +533,66 @@ void TestMeterWindow::convertKeys()
     const QString before = u"earlier"_s;
     target->setText(before);
 
-    const auto box = testsupport::run_and_close_box(
-        [&] { clickAt(window.get(), child<QPushButton>(qPrintable(key))->geometry().center()); });
+    const auto box = testsupport::run_and_close_box([&] {
+        click_at(m_window.get(), child<QPushButton>(qPrintable(key))->geometry().center());
+    });
 
     QCOMPARE(source->text(), typed);
     QCOMPARE(target->text(), expected.isNull() ? before : expected);
     QCOMPARE(box.has_value(), !warning.isNull());
-    if (box) {
-        QCOMPARE(box->title, u"错误"_s);
-        QCOMPARE(box->text, warning);
-        QCOMPARE(box->icon, QMessageBox::Warning);
-        QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(box->buttonCount, 1);
-        QCOMPARE(box->parent, nullptr);
-        QCOMPARE(box->modality, Qt::ApplicationModal);
-    }
+    if (box)
+        QVERIFY(testsupport::is_warning(box, warning));
 }
 
-void TestMeterWindow::traceLines_data()
+void TestMeterWindow::keys_write_trace_lines_data()
 {
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("out");
-    QTest::addColumn<QString>("diagnosticNames"); // field a diagnostic names, or null
-
-    QTest::newRow("dBm key converting")
-        << u"dbmtomw"_s << u"3"_s << u"dbm_ to mv_\n"_s << QString();
-    QTest::newRow("dBm key on empty field")
-        << u"dbmtomw"_s << u""_s << u"dbm_ to mv_\nempty str! dbm\n"_s << QString();
-    QTest::newRow("dBm key on no number")
-        << u"dbmtomw"_s << u"abc"_s << u"dbm_ to mv_\n"_s << u"dbmDisplay"_s;
-    QTest::newRow("mW key converting") << u"mwtodbm"_s << u"2"_s << u"mw_ to dbm_\n"_s << QString();
-    QTest::newRow("mW key on empty field")
-        << u"mwtodbm"_s << u""_s << u"mw_ to dbm_\nempty str! mw\n"_s << QString();
-    QTest::newRow("mW key on no number")
-        << u"mwtodbm"_s << u"1,5"_s << u"mw_ to dbm_\n"_s << u"mwDisplay"_s;
+    TraceColumns.add();
+    const QString dbm = u"dbmtomw"_s;
+    const QString mw = u"mwtodbm"_s;
+    TraceColumns.add_row("dBm key converting",
+                         {.key = dbm, .typed = u"3"_s, .trace = {u"dbm_ to mv_"_s}});
+    TraceColumns.add_row(
+        "dBm key on empty field",
+        {.key = dbm, .typed = u""_s, .trace = {u"dbm_ to mv_"_s, u"empty str! dbm"_s}});
+    TraceColumns.add_row("dBm key on no number",
+                         {.key = dbm,
+                          .typed = u"abc"_s,
+                          .trace = {u"dbm_ to mv_"_s},
+                          .diagnosticNames = u"dbmDisplay"_s});
+    TraceColumns.add_row("mW key converting",
+                         {.key = mw, .typed = u"2"_s, .trace = {u"mw_ to dbm_"_s}});
+    TraceColumns.add_row(
+        "mW key on empty field",
+        {.key = mw, .typed = u""_s, .trace = {u"mw_ to dbm_"_s, u"empty str! mw"_s}});
+    TraceColumns.add_row("mW key on no number",
+                         {.key = mw,
+                          .typed = u"1,5"_s,
+                          .trace = {u"mw_ to dbm_"_s},
+                          .diagnosticNames = u"mwDisplay"_s});
 }
 
-void TestMeterWindow::traceLines()
+void TestMeterWindow::keys_write_trace_lines()
 {
     QFETCH(QString, key);
     QFETCH(QString, typed);
-    QFETCH(QString, out);
+    QFETCH(QStringList, trace);
     QFETCH(QString, diagnosticNames);
 
     child<QLineEdit>(key == u"dbmtomw"_s ? "dbmDisplay" : "mwDisplay")->setText(typed);
-    OutputCapture stdoutCapture(stdout);
-    OutputCapture stderrCapture(stderr);
-    testsupport::run_and_close_box([&] { child<QPushButton>(qPrintable(key))->click(); });
-    const QString err = stderrCapture.finish();
-    QCOMPARE(stdoutCapture.finish(), out);
+    const testsupport::SeenPress press
+        = testsupport::watch_press([&] { child<QPushButton>(qPrintable(key))->click(); });
+    QVERIFY(testsupport::wrote_lines(press.out, trace));
 
     if (diagnosticNames.isNull()) {
-        QVERIFY2(!err.contains(u"Display"_s), qPrintable(err));
+        QVERIFY2(!press.err.contains(u"Display"_s), qPrintable(press.err));
     } else {
-        const QStringList lines = err.split(u'\n', Qt::SkipEmptyParts).filter(diagnosticNames);
+        const QStringList lines
+            = press.err.split(u'\n', Qt::SkipEmptyParts).filter(diagnosticNames);
         QCOMPARE(lines.size(), 1);
     }
 }
 
-void TestMeterWindow::zeroKeyClearsBothFields()
+void TestMeterWindow::zero_key_clears_both_fields()
 {
     auto *dbm = child<QLineEdit>("dbmDisplay");
     auto *mw = child<QLineEdit>("mwDisplay");
@@ -519,27 +601,27 @@ void TestMeterWindow::zeroKeyClearsBothFields()
     dbm->setText(u"3"_s);
     mw->setText(u"1.995"_s);
     OutputCapture out(stdout);
-    const auto box = testsupport::run_and_close_box([&] { clickAt(window.get(), zero); });
+    const auto box = testsupport::run_and_close_box([&] { click_at(m_window.get(), zero); });
     QVERIFY(!box);
     QCOMPARE(dbm->text(), QString());
     QCOMPARE(mw->text(), QString());
 
-    clickAt(window.get(), zero);
+    click_at(m_window.get(), zero);
     QCOMPARE(dbm->text(), QString());
     QCOMPARE(mw->text(), QString());
     QCOMPARE(out.finish(), QString());
 }
 
-void TestMeterWindow::bottomRowKeysDoNothing()
+void TestMeterWindow::bottom_row_keys_do_nothing()
 {
     auto *dbm = child<QLineEdit>("dbmDisplay");
     auto *mw = child<QLineEdit>("mwDisplay");
     dbm->setText(u"3"_s);
     mw->setText(u"2"_s);
     OutputCapture out(stdout);
-    for (const QRect &key : {holdKey, dbKey, lambdaKey}) {
+    for (const QRect &key : {HoldKey, DbKey, LambdaKey}) {
         const auto box
-            = testsupport::run_and_close_box([&] { clickAt(window.get(), key.center()); });
+            = testsupport::run_and_close_box([&] { click_at(m_window.get(), key.center()); });
         QVERIFY(!box);
     }
     QCOMPARE(out.finish(), QString());
@@ -547,19 +629,20 @@ void TestMeterWindow::bottomRowKeysDoNothing()
     QCOMPARE(mw->text(), u"2"_s);
 }
 
-void TestMeterWindow::logoOpensAboutBox()
+void TestMeterWindow::logo_opens_about_box()
 {
     const auto box = testsupport::run_and_close_box(
-        [&] { clickAt(window.get(), child<QPushButton>("pushButton")->geometry().center()); });
+        [&] { click_at(m_window.get(), child<QPushButton>("pushButton")->geometry().center()); });
     QVERIFY(box);
     QCOMPARE(box->title, u"关于Ornavik"_s);
     const auto v = [](const char16_t *detail) { return QString::fromUtf16(detail); };
-    const QString expected = u"地 址："_s + v(appshell::vendor::Address) + u"\n\n电 话："_s + v(appshell::vendor::Phone)
-        + u" "_s + v(appshell::vendor::Mobile) + u"\n\n传 真："_s + v(appshell::vendor::Fax) + u" 邮 编："_s
-        + v(appshell::vendor::Postcode) + u"\n\nE-mail："_s + v(appshell::vendor::Email) + u","_s + v(appshell::vendor::Email2)
+    const QString expected = u"地 址："_s + v(appshell::vendor::Address) + u"\n\n电 话："_s
+        + v(appshell::vendor::Phone) + u" "_s + v(appshell::vendor::Mobile) + u"\n\n传 真："_s
+        + v(appshell::vendor::Fax) + u" 邮 编："_s + v(appshell::vendor::Postcode)
+        + u"\n\nE-mail："_s + v(appshell::vendor::Email) + u","_s + v(appshell::vendor::Email2)
         + u"\n\n网 站："_s + v(appshell::vendor::Web) + u"  "_s + v(appshell::vendor::Web2);
     QCOMPARE(box->text, expected);
-    QCOMPARE(box->parent, window.get());
+    QCOMPARE(box->parent, m_window.get());
     QCOMPARE(box->buttonCount, 1);
     QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box->modality, Qt::ApplicationModal);
@@ -567,7 +650,36 @@ void TestMeterWindow::logoOpensAboutBox()
     QVERIFY(!Qt::mightBeRichText(box->text));
 }
 
-void TestMeterWindow::clockFilledBeforeFirstShow()
+void TestMeterWindow::screen_reader_names_every_control_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("announced");
+    QTest::newRow("dBm field") << "dbmDisplay" << u"dBm 数值"_s;
+    QTest::newRow("mW field") << "mwDisplay" << u"mW 数值"_s;
+    QTest::newRow("dBm to mW key") << "dbmtomw" << u"dBm 转 mW"_s;
+    QTest::newRow("mW to dBm key") << "mwtodbm" << u"mW 转 dBm"_s;
+    QTest::newRow("zero key") << "zero" << u"清零"_s;
+    QTest::newRow("logo") << "pushButton" << u"关于"_s;
+}
+
+void TestMeterWindow::screen_reader_names_every_control()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, announced);
+    QWidget *control = m_window->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(testsupport::announced(control), announced);
+    QVERIFY(!testsupport::announced(control, QAccessible::Description).isEmpty());
+}
+
+void TestMeterWindow::tab_follows_the_way_the_panel_is_used()
+{
+    QCOMPARE(testsupport::tab_order(m_window.get()),
+             (QStringList {u"dbmDisplay"_s, u"mwDisplay"_s, u"dbmtomw"_s, u"mwtodbm"_s, u"zero"_s,
+                           u"pushButton"_s}));
+}
+
+void TestMeterWindow::clock_filled_before_first_show()
 {
     Widget fresh;
     QVERIFY(!fresh.isVisible());
@@ -576,7 +688,7 @@ void TestMeterWindow::clockFilledBeforeFirstShow()
     QVERIFY2(clockText.match(text).hasMatch(), qPrintable(text));
     const QTime shown = QTime::fromString(text, u"hh:mm:ss"_s);
     QVERIFY(shown.isValid());
-    QVERIFY(secondsBetween(shown, QTime::currentTime()) <= 1);
+    QVERIFY(seconds_between(shown, QTime::currentTime()) <= 1);
 
     const QList<QTimer *> timers = fresh.findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
     QCOMPARE(timers.size(), 1);
@@ -584,9 +696,9 @@ void TestMeterWindow::clockFilledBeforeFirstShow()
     QVERIFY(!timers.front()->isSingleShot());
 }
 
-void TestMeterWindow::clockTicksOnEachSecond()
+void TestMeterWindow::clock_ticks_on_each_second()
 {
-    auto *timer = window->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *timer = m_window->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
     auto *label = child<QLabel>("time");
     QList<QTime> ticks;
     QStringList texts;
@@ -606,13 +718,13 @@ void TestMeterWindow::clockTicksOnEachSecond()
         QCOMPARE(texts[i], ticks[i].toString(u"hh:mm:ss"_s));
         QVERIFY2(nextTurn[i] < 50, qPrintable(QString::number(nextTurn[i])));
         if (i > 0)
-            QCOMPARE(secondsBetween(QTime::fromString(texts[i - 1], u"hh:mm:ss"_s),
-                                    QTime::fromString(texts[i], u"hh:mm:ss"_s)),
+            QCOMPARE(seconds_between(QTime::fromString(texts[i - 1], u"hh:mm:ss"_s),
+                                     QTime::fromString(texts[i], u"hh:mm:ss"_s)),
                      1);
     }
 }
 
-void TestMeterWindow::clockRunsWhileBoxIsOpen()
+void TestMeterWindow::clock_runs_while_a_box_is_open()
 {
     auto *label = child<QLabel>("time");
     const QString before = label->text();
@@ -624,6 +736,8 @@ void TestMeterWindow::clockRunsWhileBoxIsOpen()
     QVERIFY(label->text() != before);
 }
 
+// QTEST_MAIN with the offscreen platform as default, so the suite runs
+// without a display when started by hand too.
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -632,35 +746,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     TestMeterWindow test;
     return QTest::qExec(&test, argc, argv);
-}
-
-void TestMeterWindow::screenReaderNamesEveryControl_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("announced");
-    QTest::newRow("dBm field") << "dbmDisplay" << u"dBm 数值"_s;
-    QTest::newRow("mW field") << "mwDisplay" << u"mW 数值"_s;
-    QTest::newRow("dBm to mW key") << "dbmtomw" << u"dBm 转 mW"_s;
-    QTest::newRow("mW to dBm key") << "mwtodbm" << u"mW 转 dBm"_s;
-    QTest::newRow("zero key") << "zero" << u"清零"_s;
-    QTest::newRow("logo") << "pushButton" << u"关于"_s;
-}
-
-void TestMeterWindow::screenReaderNamesEveryControl()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, announced);
-    QWidget *control = window->findChild<QWidget *>(name);
-    QVERIFY(control);
-    QCOMPARE(testsupport::announced(control), announced);
-    QVERIFY(!testsupport::announced(control, QAccessible::Description).isEmpty());
-}
-
-void TestMeterWindow::tabFollowsTheWayThePanelIsUsed()
-{
-    QCOMPARE(testsupport::tab_order(window.get()),
-             (QStringList {u"dbmDisplay"_s, u"mwDisplay"_s, u"dbmtomw"_s, u"mwtodbm"_s, u"zero"_s,
-                           u"pushButton"_s}));
 }
 
 #include "tst_meter_window.moc"
