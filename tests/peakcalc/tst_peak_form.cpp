@@ -1,6 +1,13 @@
-#include "ui_peak_form.h"
+// peakcalc's form as built: each child's kind, place, text and style sheet,
+// their creation and stacking order, the window's settings, the texts that
+// go through translation, and the logo and button as drawn.
+
 #include "appshell/vendor_details.h"
 #include "peakcalc/widget.h"
+#include "ui_peak_form.h"
+
+// Relative until this test links testsupport, which brings its include path.
+#include "../support/data_columns.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,27 +18,30 @@
 
 #include <memory>
 
+using testsupport::column;
+
 namespace {
 
 // Byte for byte, tabs, trailing blanks and the full-width semicolon included.
-const QString windowSheet = QStringLiteral(
+const QString WindowSheet = QStringLiteral(
     "QWidget{\n font-family: \"Microsoft YaHei\";   \nbackground-color:rgb(173, 147, 130);\n}\n\n\n");
-const QString entrySheet = QStringLiteral(
+const QString EntrySheet = QStringLiteral(
     "QLineEdit {   \nborder-right: 3px solid #ccc;\nborder-bottom:3px solid #ccc;\t\t\nborder-radius: 5px;\npadding: 1px; \nbackground-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,stop:0 white,stop:0.5 rgb(232, 232, 232),stop:1 rgb(227,227,227); );\n\n}\n\nQLineEdit:focus {\nbackground-color: rgb(255,255,255); \nborder-top:3px solid #ccc;\nborder-left:4px solid rgb(227,227,227);\n }");
-const QString buttonSheet = QStringLiteral(
+const QString ButtonSheet = QStringLiteral(
     "QPushButton {\n    border-radius: 5px;\n   background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,stop:0 white,stop:0.5 rgb(38, \t115, 175),stop:1 rgb(70,130,180));\n    border-bottom: 3px solid #ccc;\n\tborder-right:3px solid #ccc;\n    padding: 5px 10px;\n\tfont: 400 12pt \"Microsoft YaHei\";\n    margin: 2px;\n}\n\nQPushButton:pressed {\n      border-radius: 5px;\n    background-color: rgb(70,130,180);\n    border-top: 3px solid #ccc;\n\tborder-left:3px solid #ccc;\n    padding: 5px 10px;\n\tfont: 400 12pt \"Microsoft YaHei\";\n    margin: 2px;\n}；\n");
-const QString groupSheet = QStringLiteral(
+const QString GroupSheet = QStringLiteral(
     "QGroupBox{\nfont: 400 10pt \"Microsoft YaHei\";\nborder-width:2px;\n\nborder-style:solid;\n\nborder-radius: 10px;\n\nborder-color:gray;\n\nmargin-top:0.5ex;\n\n};\n");
 
-const QString contactLine = QStringLiteral("联系电话：") + QString::fromUtf16(appshell::vendor::Phone);
+const QString ContactLine
+    = QStringLiteral("联系电话：") + QString::fromUtf16(appshell::vendor::Phone);
 
-const QStringList creationOrder
+const QStringList CreationOrder
     = {"pluse_width",      "repet_freq",      "avg_power",        "peak_power", "label",
        "label_2",          "label_3",         "label_4",          "pushButton", "plusewidth_label",
        "repet_freq_label", "avg_power_label", "peak_power_label", "toolButton", "toolButton_2",
        "groupBox",         "groupBox_2",      "label_5",          "label_6"};
 
-const QStringList stackingOrder = {"groupBox_2",      "groupBox",         "pluse_width",
+const QStringList StackingOrder = {"groupBox_2",      "groupBox",         "pluse_width",
                                    "repet_freq",      "peak_power",       "label",
                                    "label_2",         "label_3",          "label_4",
                                    "pushButton",      "plusewidth_label", "repet_freq_label",
@@ -40,14 +50,14 @@ const QStringList stackingOrder = {"groupBox_2",      "groupBox",         "pluse
                                    "label_6"};
 
 // The visible text of a child: a group box's title, anything else's text.
-QString shownText(const QWidget *w)
+QString shown_text(const QWidget *w)
 {
     if (auto *box = qobject_cast<const QGroupBox *>(w))
         return box->title();
     return w->property("text").toString();
 }
 
-QStringList widgetNames(const QObjectList &objects)
+QStringList widget_names(const QObjectList &objects)
 {
     QStringList names;
     for (QObject *o : objects)
@@ -85,7 +95,7 @@ public:
 };
 
 template<typename Test>
-bool anyPixel(const QImage &image, const QRect &rect, Test test)
+bool any_pixel(const QImage &image, const QRect &rect, Test test)
 {
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x)
@@ -95,18 +105,34 @@ bool anyPixel(const QImage &image, const QRect &rect, Test test)
 }
 
 // Colours of the logo and the button that nothing else in the window has.
-bool isNavy(QRgb p)
+bool is_navy(QRgb p)
 {
     return qBlue(p) > qRed(p) + 40 && qRed(p) < 80;
 }
-bool isOrange(QRgb p)
+bool is_orange(QRgb p)
 {
     return qRed(p) > 200 && qGreen(p) > 100 && qGreen(p) < 180 && qBlue(p) < 90;
 }
-bool isBlue(QRgb p)
+bool is_blue(QRgb p)
 {
     return qBlue(p) > qRed(p) + 60;
 }
+
+// One child of the form: its kind, place, visible text and style sheet.
+struct ChildRow
+{
+    QString name;
+    QString kind;
+    QRect geometry;
+    QString text;
+    QString styleSheet;
+};
+
+const testsupport::Columns ChildColumns(column("name", &ChildRow::name),
+                                        column("kind", &ChildRow::kind),
+                                        column("geometry", &ChildRow::geometry),
+                                        column("text", &ChildRow::text),
+                                        column("styleSheet", &ChildRow::styleSheet));
 
 } // namespace
 
@@ -119,14 +145,14 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void children_data();
-    void children();
-    void childSettings();
-    void creationAndStackingOrder();
-    void window();
-    void objectNameKeptWhenSet();
-    void textsGoThroughTranslationHook();
-    void rendersLogoAndButton();
+    void each_child_has_its_kind_place_text_and_sheet_data();
+    void each_child_has_its_kind_place_text_and_sheet();
+    void arrows_and_contact_line_keep_their_settings();
+    void children_are_created_and_stacked_in_order();
+    void window_has_its_name_title_sheet_and_size_limit();
+    void object_name_is_kept_when_already_set();
+    void texts_go_through_the_translation_hook();
+    void renders_the_logo_and_the_button();
 
 private:
     std::unique_ptr<Widget> m_window;
@@ -147,41 +173,109 @@ void TestPeakForm::cleanup()
     m_window.reset();
 }
 
-void TestPeakForm::children_data()
+void TestPeakForm::each_child_has_its_kind_place_text_and_sheet_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("styleSheet");
-
-    auto row = [](const char *name, const char *kind, QRect g, const QString &text,
-                  const QString &sheet) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << g << text
-                            << sheet;
-    };
-    row("pluse_width", "QLineEdit", {150, 50, 111, 41}, "", entrySheet);
-    row("repet_freq", "QLineEdit", {150, 120, 111, 41}, "", entrySheet);
-    row("avg_power", "QLineEdit", {150, 270, 111, 41}, "", entrySheet);
-    row("peak_power", "QLineEdit", {150, 440, 111, 41}, "", entrySheet);
-    row("label", "QLabel", {270, 50, 20, 41}, "ns", "");
-    row("label_2", "QLabel", {270, 120, 23, 41}, "KHz", "");
-    row("label_3", "QLabel", {270, 280, 23, 31}, "mW", "");
-    row("label_4", "QLabel", {270, 440, 21, 41}, "W", "");
-    row("pushButton", "QPushButton", {150, 350, 111, 51}, "相互转换", buttonSheet);
-    row("plusewidth_label", "QLabel", {90, 50, 48, 41}, "脉冲宽度", "");
-    row("repet_freq_label", "QLabel", {90, 120, 48, 41}, "重复频率", "");
-    row("avg_power_label", "QLabel", {90, 270, 48, 41}, "平均功率", "");
-    row("peak_power_label", "QLabel", {90, 450, 48, 31}, "峰值功率", "");
-    row("toolButton", "QToolButton", {190, 330, 24, 21}, "...", "");
-    row("toolButton_2", "QToolButton", {190, 400, 24, 21}, "...", "");
-    row("groupBox", "QGroupBox", {60, 10, 271, 181}, "光源参数", groupSheet);
-    row("groupBox_2", "QGroupBox", {59, 240, 271, 261}, "平均功率/峰值功率相互转换", groupSheet);
-    row("label_5", "QLabel", {160, 190, 71, 51}, "", "image: url(:/img/icon.png);");
-    row("label_6", "QLabel", {60, 510, 271, 31}, contactLine, "");
+    ChildColumns.add();
+    // Each row is named after its child.
+    auto add = [](const ChildRow &row) { ChildColumns.add_row(qPrintable(row.name), row); };
+    add({.name = "pluse_width",
+         .kind = "QLineEdit",
+         .geometry = {150, 50, 111, 41},
+         .text = "",
+         .styleSheet = EntrySheet});
+    add({.name = "repet_freq",
+         .kind = "QLineEdit",
+         .geometry = {150, 120, 111, 41},
+         .text = "",
+         .styleSheet = EntrySheet});
+    add({.name = "avg_power",
+         .kind = "QLineEdit",
+         .geometry = {150, 270, 111, 41},
+         .text = "",
+         .styleSheet = EntrySheet});
+    add({.name = "peak_power",
+         .kind = "QLineEdit",
+         .geometry = {150, 440, 111, 41},
+         .text = "",
+         .styleSheet = EntrySheet});
+    add({.name = "label",
+         .kind = "QLabel",
+         .geometry = {270, 50, 20, 41},
+         .text = "ns",
+         .styleSheet = ""});
+    add({.name = "label_2",
+         .kind = "QLabel",
+         .geometry = {270, 120, 23, 41},
+         .text = "KHz",
+         .styleSheet = ""});
+    add({.name = "label_3",
+         .kind = "QLabel",
+         .geometry = {270, 280, 23, 31},
+         .text = "mW",
+         .styleSheet = ""});
+    add({.name = "label_4",
+         .kind = "QLabel",
+         .geometry = {270, 440, 21, 41},
+         .text = "W",
+         .styleSheet = ""});
+    add({.name = "pushButton",
+         .kind = "QPushButton",
+         .geometry = {150, 350, 111, 51},
+         .text = "相互转换",
+         .styleSheet = ButtonSheet});
+    add({.name = "plusewidth_label",
+         .kind = "QLabel",
+         .geometry = {90, 50, 48, 41},
+         .text = "脉冲宽度",
+         .styleSheet = ""});
+    add({.name = "repet_freq_label",
+         .kind = "QLabel",
+         .geometry = {90, 120, 48, 41},
+         .text = "重复频率",
+         .styleSheet = ""});
+    add({.name = "avg_power_label",
+         .kind = "QLabel",
+         .geometry = {90, 270, 48, 41},
+         .text = "平均功率",
+         .styleSheet = ""});
+    add({.name = "peak_power_label",
+         .kind = "QLabel",
+         .geometry = {90, 450, 48, 31},
+         .text = "峰值功率",
+         .styleSheet = ""});
+    add({.name = "toolButton",
+         .kind = "QToolButton",
+         .geometry = {190, 330, 24, 21},
+         .text = "...",
+         .styleSheet = ""});
+    add({.name = "toolButton_2",
+         .kind = "QToolButton",
+         .geometry = {190, 400, 24, 21},
+         .text = "...",
+         .styleSheet = ""});
+    add({.name = "groupBox",
+         .kind = "QGroupBox",
+         .geometry = {60, 10, 271, 181},
+         .text = "光源参数",
+         .styleSheet = GroupSheet});
+    add({.name = "groupBox_2",
+         .kind = "QGroupBox",
+         .geometry = {59, 240, 271, 261},
+         .text = "平均功率/峰值功率相互转换",
+         .styleSheet = GroupSheet});
+    add({.name = "label_5",
+         .kind = "QLabel",
+         .geometry = {160, 190, 71, 51},
+         .text = "",
+         .styleSheet = "image: url(:/img/icon.png);"});
+    add({.name = "label_6",
+         .kind = "QLabel",
+         .geometry = {60, 510, 271, 31},
+         .text = ContactLine,
+         .styleSheet = ""});
 }
 
-void TestPeakForm::children()
+void TestPeakForm::each_child_has_its_kind_place_text_and_sheet()
 {
     QFETCH(QString, name);
     QFETCH(QString, kind);
@@ -194,11 +288,11 @@ void TestPeakForm::children()
     QCOMPARE(child->parentWidget(), m_window.get());
     QCOMPARE(QString::fromLatin1(child->metaObject()->className()), kind);
     QCOMPARE(child->geometry(), geometry);
-    QCOMPARE(shownText(child), text);
+    QCOMPARE(shown_text(child), text);
     QCOMPARE(child->styleSheet(), styleSheet);
 }
 
-void TestPeakForm::childSettings()
+void TestPeakForm::arrows_and_contact_line_keep_their_settings()
 {
     auto *up = m_window->findChild<QToolButton *>("toolButton");
     auto *down = m_window->findChild<QToolButton *>("toolButton_2");
@@ -213,7 +307,7 @@ void TestPeakForm::childSettings()
     QCOMPARE(contact->font().pointSize(), 12);
 }
 
-void TestPeakForm::creationAndStackingOrder()
+void TestPeakForm::children_are_created_and_stacked_in_order()
 {
     QWidget host;
     ChildRecorder recorder;
@@ -226,18 +320,18 @@ void TestPeakForm::creationAndStackingOrder()
     for (QObject *o : std::as_const(recorder.added))
         if (host.children().contains(o))
             created << o;
-    QCOMPARE(widgetNames(created), creationOrder);
+    QCOMPARE(widget_names(created), CreationOrder);
     // raise() moves a widget to the end of its parent's list: bottom first.
-    QCOMPARE(widgetNames(host.children()), stackingOrder);
-    QCOMPARE(widgetNames(m_window->children()), stackingOrder);
+    QCOMPARE(widget_names(host.children()), StackingOrder);
+    QCOMPARE(widget_names(m_window->children()), StackingOrder);
 }
 
-void TestPeakForm::window()
+void TestPeakForm::window_has_its_name_title_sheet_and_size_limit()
 {
     QCOMPARE(m_window->objectName(), QStringLiteral("Form"));
     QCOMPARE(m_window->parentWidget(), nullptr);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("峰值功率计算"));
-    QCOMPARE(m_window->styleSheet(), windowSheet);
+    QCOMPARE(m_window->styleSheet(), WindowSheet);
     QCOMPARE(m_window->size(), QSize(400, 550));
     QCOMPARE(m_window->maximumSize(), QSize(400, 550));
 
@@ -252,7 +346,7 @@ void TestPeakForm::window()
     QCOMPARE(m_window->size(), QSize(400, 550));
 }
 
-void TestPeakForm::objectNameKeptWhenSet()
+void TestPeakForm::object_name_is_kept_when_already_set()
 {
     QWidget host;
     host.setObjectName("calculator");
@@ -261,7 +355,7 @@ void TestPeakForm::objectNameKeptWhenSet()
     QCOMPARE(host.objectName(), QStringLiteral("calculator"));
 }
 
-void TestPeakForm::textsGoThroughTranslationHook()
+void TestPeakForm::texts_go_through_the_translation_hook()
 {
     MarkingTranslator translator;
     QCoreApplication::installTranslator(&translator);
@@ -283,7 +377,7 @@ void TestPeakForm::textsGoThroughTranslationHook()
                                  "...",
                                  "光源参数",
                                  "平均功率/峰值功率相互转换",
-                                 contactLine};
+                                 ContactLine};
     QSet<QString> expected;
     for (const QString &s : sources)
         expected << QStringLiteral("Form|") + s;
@@ -295,13 +389,13 @@ void TestPeakForm::textsGoThroughTranslationHook()
 
     QCOMPARE(host.windowTitle(), QStringLiteral("<Form|峰值功率计算>"));
     QCOMPARE(form.groupBox_2->title(), QStringLiteral("<Form|平均功率/峰值功率相互转换>"));
-    QCOMPARE(form.label_6->text(), QStringLiteral("<Form|") + contactLine + u'>');
+    QCOMPARE(form.label_6->text(), QStringLiteral("<Form|") + ContactLine + u'>');
     QCOMPARE(form.label_5->text(), QString());
     // Style sheets are never translated.
-    QCOMPARE(form.pushButton->styleSheet(), buttonSheet);
+    QCOMPARE(form.pushButton->styleSheet(), ButtonSheet);
 }
 
-void TestPeakForm::rendersLogoAndButton()
+void TestPeakForm::renders_the_logo_and_the_button()
 {
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -311,13 +405,13 @@ void TestPeakForm::rendersLogoAndButton()
     QCOMPARE(shot.pixel(5, 5), background); // the window style sheet applies
 
     const QRect logo = m_window->findChild<QLabel *>("label_5")->geometry();
-    QVERIFY(anyPixel(shot, logo, isNavy));
-    QVERIFY(anyPixel(shot, logo, isOrange));
-    QVERIFY(!anyPixel(shot, QRect(0, 0, 60, 550), isNavy)); // not just anywhere
+    QVERIFY(any_pixel(shot, logo, is_navy));
+    QVERIFY(any_pixel(shot, logo, is_orange));
+    QVERIFY(!any_pixel(shot, QRect(0, 0, 60, 550), is_navy)); // not just anywhere
 
     // The button's gradient passes through blue.
     const QRect button = m_window->findChild<QPushButton *>("pushButton")->geometry();
-    QVERIFY(anyPixel(shot, button, isBlue));
+    QVERIFY(any_pixel(shot, button, is_blue));
 }
 
 QTEST_MAIN(TestPeakForm)
