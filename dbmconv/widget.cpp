@@ -1,12 +1,14 @@
 #include "dbmconv/widget.h"
 #include "ui_form_new.h"
 
+#include "appshell/enter_key.h"
 #include "appshell/field_reading.h"
 #include "appshell/trace.h"
 #include "appshell/vendor_details.h"
 #include "appshell/warning_box.h"
 #include "dbmconv/see_through_style.h"
 
+#include <QImageReader>
 #include <QMessageBox>
 #include <QTime>
 #include <QTimer>
@@ -51,6 +53,15 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::widge
     connect(ui->mwtodbm, &QPushButton::clicked, this, &Widget::mwtodbm_clicked);
     connect(ui->zero, &QPushButton::clicked, this, &Widget::clear_input);
     connect(ui->pushButton, &QPushButton::clicked, this, &Widget::show_logo);
+
+    // Enter in a display field presses the key that converts from it; Enter
+    // on a focused key presses it.
+    appshell::press_on_enter(*ui->dbmDisplay, *ui->dbmtomw);
+    appshell::press_on_enter(*ui->mwDisplay, *ui->mwtodbm);
+    for (QPushButton *key : {ui->dbmtomw, ui->mwtodbm, ui->zero, ui->pushButton})
+        appshell::click_on_enter(*key);
+    // Never squeezed below the picture, which every control lies on.
+    setMinimumSize(QImageReader(u":/img/bakgrd.jpg"_s).size());
 
     m_clock = new QTimer(this);
     // A coarse timer wanders off the wall clock's seconds; showTime re-aims

@@ -5,8 +5,8 @@
 
 int main(int argc, char *argv[])
 {
-    // A trace reader that goes away must not end the program.
-    appshell::survive_closed_output();
+    // Before anything opens a descriptor: see prepare_standard_streams.
+    appshell::prepare_standard_streams();
     // The pictures live in a static library; this keeps the linker from
     // dropping them and registers them before the form needs them.
     Q_INIT_RESOURCE(source_rc);

@@ -2,6 +2,7 @@
 
 #include "ui_peak_form.h"
 
+#include "appshell/enter_key.h"
 #include "appshell/field_reading.h"
 #include "appshell/trace.h"
 #include "appshell/warning_box.h"
@@ -30,6 +31,7 @@ void name_controls_for_screen_readers(Ui::Form &form)
     form.toolButton->setAccessibleDescription(QStringLiteral("仅作指示，不执行操作"));
     form.toolButton_2->setAccessibleName(QStringLiteral("向下箭头"));
     form.toolButton_2->setAccessibleDescription(QStringLiteral("仅作指示，不执行操作"));
+    form.label_5->setAccessibleName(QStringLiteral("厂家标志"));
 }
 
 } // namespace
@@ -39,6 +41,14 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Form>
     ui->setupUi(this);
     name_controls_for_screen_readers(*ui);
     connect(ui->pushButton, &QPushButton::clicked, this, &Widget::convert_clicked);
+
+    // Enter converts from any field, as the one button does.
+    for (QLineEdit *field : {ui->pluse_width, ui->repet_freq, ui->avg_power, ui->peak_power})
+        appshell::press_on_enter(*field, *ui->pushButton);
+    appshell::click_on_enter(*ui->pushButton);
+    // The arrows only point the two ways the button converts: no Tab stop.
+    ui->toolButton->setFocusPolicy(Qt::NoFocus);
+    ui->toolButton_2->setFocusPolicy(Qt::NoFocus);
 }
 
 Widget::~Widget() = default;

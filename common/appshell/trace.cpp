@@ -6,6 +6,12 @@
 #include <csignal>
 #include <cstdio>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace appshell {
 namespace {
 
@@ -30,8 +36,16 @@ void diagnostic_line(QStringView text)
     write_line(stderr, text);
 }
 
-void survive_closed_output()
+void prepare_standard_streams()
 {
+#ifdef Q_OS_UNIX
+    // open() takes the lowest free number, so filling 0, 1, 2 in order puts
+    // each null device exactly where a closed stream was.
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
+#endif
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif

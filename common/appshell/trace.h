@@ -11,8 +11,12 @@ void trace_line(QStringView text);
 // Writes one diagnostic line to the error stream, flushed.
 void diagnostic_line(QStringView text);
 
-// Makes writing to a pipe whose reader has gone an ignored error instead of
-// a signal that ends the process. Call once at start-up.
-void survive_closed_output();
+// Makes the standard streams safe to write to whatever the launcher left
+// them as: a descriptor 0, 1 or 2 that was closed is opened onto the null
+// device, so that nothing else (the display connection, say) can take its
+// number and receive trace lines; and writing to a pipe whose reader has
+// gone becomes an ignored error instead of a signal that ends the process.
+// Call first thing at start-up, before anything opens a descriptor.
+void prepare_standard_streams();
 
 } // namespace appshell
