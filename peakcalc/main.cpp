@@ -1,7 +1,10 @@
+#include "appshell/display_guard.h"
 #include "appshell/trace.h"
 #include "peakcalc/widget.h"
 
 #include <QApplication>
+
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -11,7 +14,12 @@ int main(int argc, char *argv[])
     // dropping them and registers them before the form needs them.
     Q_INIT_RESOURCE(source_rc);
 
+    std::optional<appshell::DisplayGuard> noDisplay(std::in_place, QStringLiteral("peakcalc"));
     QApplication app(argc, argv);
+    noDisplay.reset();
+    // Ties the window to its desktop entry, for the icon and name a Wayland
+    // dock shows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.example.peakcalc"));
     Widget window;
     window.show();
     return app.exec();
