@@ -1,4 +1,10 @@
+// Exact decimal rounding of a double's binary value, both tie rules, out to
+// every digit of the extremes.
+
 #include "numbers/exact_decimal.h"
+
+// Relative until this test links testsupport, which brings its include path.
+#include "../support/data_columns.h"
 
 #include <QTest>
 
@@ -6,6 +12,7 @@
 #include <limits>
 
 using numbers::Tie;
+using testsupport::column;
 
 namespace {
 
@@ -13,6 +20,20 @@ QString rounded_text(double v, int places, Tie tie)
 {
     return QString::fromStdString(numbers::to_fixed_text(numbers::round_exact(v, places, tie)));
 }
+
+// A value rounded to `places` decimals under each tie rule.
+struct RoundingRow
+{
+    double value;
+    int places;
+    QString awayFromZero;
+    QString toEven;
+};
+
+const testsupport::Columns RoundingColumns(column("value", &RoundingRow::value),
+                                           column("places", &RoundingRow::places),
+                                           column("awayFromZero", &RoundingRow::awayFromZero),
+                                           column("toEven", &RoundingRow::toEven));
 
 } // namespace
 
@@ -29,50 +50,64 @@ private Q_SLOTS:
 
 void TestExactDecimal::rounds_the_exact_binary_value_data()
 {
-    QTest::addColumn<double>("value");
-    QTest::addColumn<int>("places");
-    QTest::addColumn<QString>("awayFromZero");
-    QTest::addColumn<QString>("toEven");
-
+    RoundingColumns.add();
     // k/16 values are exact, so these are true ties.
-    QTest::newRow("tie 1.0625") << 1.0625 << 3 << "1.063"
-                                << "1.062";
-    QTest::newRow("tie -0.0625") << -0.0625 << 3 << "-0.063"
-                                 << "-0.062";
-    QTest::newRow("tie 2.5 to whole") << 2.5 << 0 << "3"
-                                      << "2";
-    QTest::newRow("tie 0.5 to whole") << 0.5 << 0 << "1"
-                                      << "0";
-    QTest::newRow("tie -3.5 to whole") << -3.5 << 0 << "-4"
-                                       << "-4";
-    QTest::newRow("tie in the 55th place of 0.1")
-        << 0.1 << 54 << "0.100000000000000005551115123125782702118158340454101563"
-        << "0.100000000000000005551115123125782702118158340454101562";
+    RoundingColumns.add_row(
+        "tie 1.0625", {.value = 1.0625, .places = 3, .awayFromZero = "1.063", .toEven = "1.062"});
+    RoundingColumns.add_row(
+        "tie -0.0625",
+        {.value = -0.0625, .places = 3, .awayFromZero = "-0.063", .toEven = "-0.062"});
+    RoundingColumns.add_row("tie 2.5 to whole",
+                            {.value = 2.5, .places = 0, .awayFromZero = "3", .toEven = "2"});
+    RoundingColumns.add_row("tie 0.5 to whole",
+                            {.value = 0.5, .places = 0, .awayFromZero = "1", .toEven = "0"});
+    RoundingColumns.add_row("tie -3.5 to whole",
+                            {.value = -3.5, .places = 0, .awayFromZero = "-4", .toEven = "-4"});
+    RoundingColumns.add_row(
+        "tie in the 55th place of 0.1",
+        {.value = 0.1,
+         .places = 54,
+         .awayFromZero = "0.100000000000000005551115123125782702118158340454101563",
+         .toEven = "0.100000000000000005551115123125782702118158340454101562"});
     // The binary value decides, not the decimal text typed.
-    QTest::newRow("1.0005 lies below the half") << 1.0005 << 3 << "1.000"
-                                                << "1.000";
-    QTest::newRow("2.0005 lies above the half") << 2.0005 << 3 << "2.001"
-                                                << "2.001";
-    QTest::newRow("negative rounds to minus zero") << -1e-9 << 3 << "-0.000"
-                                                   << "-0.000";
-    QTest::newRow("minus zero") << -0.0 << 3 << "-0.000"
-                                << "-0.000";
-    QTest::newRow("zero") << 0.0 << 3 << "0.000"
-                          << "0.000";
-    QTest::newRow("smallest subnormal") << 0x1p-1074 << 3 << "0.000"
-                                        << "0.000";
-    QTest::newRow("carry through nines") << 9.9996 << 3 << "10.000"
-                                         << "10.000";
-    QTest::newRow("exact digits of 2.0005")
-        << 2.0005 << 60 << "2.000500000000000166977542903623543679714202880859375000000000"
-        << "2.000500000000000166977542903623543679714202880859375000000000";
-    QTest::newRow("all integer digits, never an exponent")
-        << std::pow(10.0, 24.999) << 3 << "9977000638225505373388800.000"
-        << "9977000638225505373388800.000";
-    QTest::newRow("largest finite")
-        << std::numeric_limits<double>::max() << 0
-        << "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368"
-        << "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368";
+    RoundingColumns.add_row(
+        "1.0005 lies below the half",
+        {.value = 1.0005, .places = 3, .awayFromZero = "1.000", .toEven = "1.000"});
+    RoundingColumns.add_row(
+        "2.0005 lies above the half",
+        {.value = 2.0005, .places = 3, .awayFromZero = "2.001", .toEven = "2.001"});
+    RoundingColumns.add_row(
+        "negative rounds to minus zero",
+        {.value = -1e-9, .places = 3, .awayFromZero = "-0.000", .toEven = "-0.000"});
+    RoundingColumns.add_row(
+        "minus zero", {.value = -0.0, .places = 3, .awayFromZero = "-0.000", .toEven = "-0.000"});
+    RoundingColumns.add_row(
+        "zero", {.value = 0.0, .places = 3, .awayFromZero = "0.000", .toEven = "0.000"});
+    RoundingColumns.add_row(
+        "smallest subnormal",
+        {.value = 0x1p-1074, .places = 3, .awayFromZero = "0.000", .toEven = "0.000"});
+    RoundingColumns.add_row(
+        "carry through nines",
+        {.value = 9.9996, .places = 3, .awayFromZero = "10.000", .toEven = "10.000"});
+    RoundingColumns.add_row(
+        "exact digits of 2.0005",
+        {.value = 2.0005,
+         .places = 60,
+         .awayFromZero = "2.000500000000000166977542903623543679714202880859375000000000",
+         .toEven = "2.000500000000000166977542903623543679714202880859375000000000"});
+    RoundingColumns.add_row("all integer digits, never an exponent",
+                            {.value = std::pow(10.0, 24.999),
+                             .places = 3,
+                             .awayFromZero = "9977000638225505373388800.000",
+                             .toEven = "9977000638225505373388800.000"});
+    RoundingColumns.add_row(
+        "largest finite",
+        {.value = std::numeric_limits<double>::max(),
+         .places = 0,
+         .awayFromZero
+         = "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368",
+         .toEven
+         = "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368"});
 }
 
 void TestExactDecimal::rounds_the_exact_binary_value()

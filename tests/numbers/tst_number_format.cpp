@@ -1,3 +1,6 @@
+// The number texts: the shortest notation that reads back as the same
+// double, and the four-decimal result text built on it.
+
 #include "numbers/number_format.h"
 
 #include <QTest>

@@ -1,3 +1,6 @@
+// A field's text read as a number: every form it accepts, each it refuses,
+// correct rounding where it is hard, and no dependence on the process locale.
+
 #include "numbers/text_to_number.h"
 
 #include <QTest>
