@@ -31,7 +31,7 @@ uint64_t name_hash(const char *name)
 
 } // namespace
 
-Source::Source(const char *stream) : state_(seed() ^ name_hash(stream)) { }
+Source::Source(const char *stream) : m_state(seed() ^ name_hash(stream)) { }
 
 uint64_t Source::seed()
 {
@@ -42,7 +42,7 @@ uint64_t Source::seed()
 
 uint64_t Source::next()
 {
-    return splitmix(state_);
+    return splitmix(m_state);
 }
 
 uint64_t Source::below(uint64_t n)
@@ -61,7 +61,7 @@ long Source::between(long low, long high)
     return low + long(below(uint64_t(high - low) + 1));
 }
 
-bool Source::oneIn(uint64_t n)
+bool Source::one_in(uint64_t n)
 {
     return below(n) == 0;
 }
@@ -73,16 +73,16 @@ std::string Source::digits(size_t count)
     std::string s(count, '0');
     for (char &c : s) {
         if (style == 1)
-            c = oneIn(50) ? char('0' + below(10)) : '0';
+            c = one_in(50) ? char('0' + below(10)) : '0';
         else if (style == 2)
-            c = oneIn(50) ? char('0' + below(10)) : '9';
+            c = one_in(50) ? char('0' + below(10)) : '9';
         else
             c = char('0' + below(10));
     }
     return s;
 }
 
-double Source::anyDouble()
+double Source::any_double()
 {
     const uint64_t bits = next();
     double v;
@@ -90,10 +90,10 @@ double Source::anyDouble()
     return v;
 }
 
-double Source::finiteDouble()
+double Source::finite_double()
 {
     for (;;) {
-        const double v = anyDouble();
+        const double v = any_double();
         if (qIsFinite(v))
             return v;
     }
@@ -159,7 +159,7 @@ QString shown(QStringView text)
 
 void Mismatches::add(const QString &what)
 {
-    if (++count_ <= MismatchesShown)
+    if (++m_count <= MismatchesShown)
         qWarning("MISMATCH (REFERENCE_SEED=%llu) %s", qulonglong(Source::seed()), qPrintable(what));
 }
 
@@ -167,7 +167,7 @@ QString Mismatches::summary() const
 {
     return QStringLiteral(
                "%1 mismatches against the exact reference; replay with REFERENCE_SEED=%2")
-        .arg(count_)
+        .arg(m_count)
         .arg(Source::seed());
 }
 

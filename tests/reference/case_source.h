@@ -28,14 +28,14 @@ public:
     uint64_t next();
     uint64_t below(uint64_t n); // 0 <= result < n, n > 0
     long between(long low, long high); // low <= result <= high
-    bool oneIn(uint64_t n);
+    bool one_in(uint64_t n);
 
     std::string digits(size_t count);
-    double anyDouble(); // any bit pattern: NaN and infinities too
-    double finiteDouble(); // any finite bit pattern, either sign
+    double any_double(); // any bit pattern: NaN and infinities too
+    double finite_double(); // any finite bit pattern, either sign
 
 private:
-    uint64_t state_;
+    uint64_t m_state;
 };
 
 // Cases per routine: REFERENCE_CASES, or 100000.
@@ -59,11 +59,11 @@ class Mismatches
 {
 public:
     void add(const QString &what);
-    int count() const { return count_; }
+    int count() const { return m_count; }
     QString summary() const; // for QVERIFY2
 
 private:
-    int count_ = 0;
+    int m_count = 0;
 };
 
 } // namespace cases

@@ -2,8 +2,10 @@
 // the C library on the plain cases, so a fault in it cannot pass for a fault
 // (or the lack of one) in the code it checks.
 
-#include "reference/case_source.h"
 #include "reference/oracle/exact_reference.h"
+
+#include "reference/case_source.h"
+#include "support/data_columns.h"
 
 #include <QTest>
 
@@ -12,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+
+using testsupport::column;
 
 namespace {
 
@@ -39,6 +43,20 @@ std::string c_library_shortest_digits(double v, int &exponent)
         digits.pop_back();
     return digits;
 }
+
+// A value rounded to `places` decimals under each tie rule.
+struct RoundingRow
+{
+    double value;
+    int places;
+    QString toEven;
+    QString awayFromZero;
+};
+
+const testsupport::Columns RoundingColumns(column("value", &RoundingRow::value),
+                                           column("places", &RoundingRow::places),
+                                           column("toEven", &RoundingRow::toEven),
+                                           column("awayFromZero", &RoundingRow::awayFromZero));
 
 } // namespace
 
@@ -116,26 +134,32 @@ void TestExactReference::agrees_with_the_c_library_on_reading()
 
 void TestExactReference::rounds_known_values_data()
 {
-    QTest::addColumn<double>("value");
-    QTest::addColumn<int>("places");
-    QTest::addColumn<QString>("toEven");
-    QTest::addColumn<QString>("awayFromZero");
-    QTest::newRow("exact tie 1.0625") << 1.0625 << 3 << "1.062"
-                                      << "1.063";
-    QTest::newRow("negative exact tie") << -0.0625 << 3 << "-0.062"
-                                        << "-0.063";
-    QTest::newRow("1.0005 lies below the half") << 1.0005 << 3 << "1.000"
-                                                << "1.000";
-    QTest::newRow("2.0005 lies above the half") << 2.0005 << 3 << "2.001"
-                                                << "2.001";
-    QTest::newRow("four-place tie 0.03125") << 0.03125 << 4 << "0.0312"
-                                            << "0.0313";
-    QTest::newRow("negative rounds to minus zero") << -1e-9 << 3 << "-0.000"
-                                                   << "-0.000";
-    QTest::newRow("no places") << 2.5 << 0 << "2"
-                               << "3";
-    QTest::newRow("large whole number") << 1e22 << 2 << "10000000000000000000000.00"
-                                        << "10000000000000000000000.00";
+    RoundingColumns.add();
+    RoundingColumns.add_row(
+        "exact tie 1.0625",
+        {.value = 1.0625, .places = 3, .toEven = "1.062", .awayFromZero = "1.063"});
+    RoundingColumns.add_row(
+        "negative exact tie",
+        {.value = -0.0625, .places = 3, .toEven = "-0.062", .awayFromZero = "-0.063"});
+    RoundingColumns.add_row(
+        "1.0005 lies below the half",
+        {.value = 1.0005, .places = 3, .toEven = "1.000", .awayFromZero = "1.000"});
+    RoundingColumns.add_row(
+        "2.0005 lies above the half",
+        {.value = 2.0005, .places = 3, .toEven = "2.001", .awayFromZero = "2.001"});
+    RoundingColumns.add_row(
+        "four-place tie 0.03125",
+        {.value = 0.03125, .places = 4, .toEven = "0.0312", .awayFromZero = "0.0313"});
+    RoundingColumns.add_row(
+        "negative rounds to minus zero",
+        {.value = -1e-9, .places = 3, .toEven = "-0.000", .awayFromZero = "-0.000"});
+    RoundingColumns.add_row("no places",
+                            {.value = 2.5, .places = 0, .toEven = "2", .awayFromZero = "3"});
+    RoundingColumns.add_row("large whole number",
+                            {.value = 1e22,
+                             .places = 2,
+                             .toEven = "10000000000000000000000.00",
+                             .awayFromZero = "10000000000000000000000.00"});
 }
 
 void TestExactReference::rounds_known_values()
@@ -217,7 +241,7 @@ void TestExactReference::own_shortest_text_passes_its_own_judgement_and_the_c_li
 {
     cases::Source source("own_shortest_text");
     for (int i = 0; i < 20000; ++i) {
-        const double v = source.finiteDouble();
+        const double v = source.finite_double();
         const std::string ours = exactref::shortest_text(v);
         const std::string fault = exactref::shortest_text_fault(v, ours);
         QVERIFY2(fault.empty(), (ours + ": " + fault).c_str());

@@ -3,9 +3,10 @@
 // must agree with an independent statement of the grammar on every one, and
 // every code point must fold the way the Unicode tables say.
 
+#include "numbers/text_to_number.h"
+
 #include "reference/case_source.h"
 #include "reference/oracle/grammar_oracle.h"
-#include "numbers/text_to_number.h"
 
 #include <QTest>
 
@@ -52,33 +53,33 @@ struct Made
 class Maker
 {
 public:
-    explicit Maker(cases::Source &source) : s_(source) { }
+    explicit Maker(cases::Source &source) : m_source(source) { }
 
     // A random text inside the grammar, ASCII, no blanks.
     QString core()
     {
         QString t = sign();
-        if (s_.oneIn(10)) {
+        if (m_source.one_in(10)) {
             static const char *words[] = {"inf", "infinity", "nan"};
-            QString word = QString::fromLatin1(words[s_.below(3)]);
+            QString word = QString::fromLatin1(words[m_source.below(3)]);
             for (QChar &c : word)
-                if (s_.oneIn(2))
+                if (m_source.one_in(2))
                     c = c.toUpper();
             return t + word;
         }
-        switch (s_.below(3)) {
+        switch (m_source.below(3)) {
         case 0:
             t += run();
             break;
         case 1:
-            t += run() + "." + (s_.oneIn(2) ? run() : QString());
+            t += run() + "." + (m_source.one_in(2) ? run() : QString());
             break;
         default:
             t += "." + run();
             break;
         }
-        if (s_.oneIn(2))
-            t += (s_.oneIn(2) ? "e" : "E") + sign() + run(4);
+        if (m_source.one_in(2))
+            t += (m_source.one_in(2) ? "e" : "E") + sign() + run(4);
         return t;
     }
 
@@ -87,7 +88,7 @@ public:
     Made make()
     {
         QString t = core();
-        switch (s_.below(16)) {
+        switch (m_source.below(16)) {
         case 0:
             return {"stray underscore", stray_underscore(t), Expect::NoNumber};
         case 1:
@@ -128,7 +129,7 @@ public:
 private:
     QString sign()
     {
-        switch (s_.below(3)) {
+        switch (m_source.below(3)) {
         case 0:
             return QStringLiteral("-");
         case 1:
@@ -142,9 +143,9 @@ private:
     QString run(int longest = 25)
     {
         QString r;
-        for (long n = s_.between(1, longest); n > 0; --n) {
-            r += QChar(u'0' + int(s_.below(10)));
-            if (n > 1 && s_.oneIn(6))
+        for (long n = m_source.between(1, longest); n > 0; --n) {
+            r += QChar(u'0' + int(m_source.below(10)));
+            if (n > 1 && m_source.one_in(6))
                 r += u'_';
         }
         return r;
@@ -155,7 +156,7 @@ private:
     {
         if (inner && t.size() < 2)
             return t + what + t; // a one-character text: put it between two copies
-        const auto at = qsizetype(s_.between(inner, long(t.size()) - inner));
+        const auto at = qsizetype(m_source.between(inner, long(t.size()) - inner));
         return t.left(at) + what + t.mid(at);
     }
 
@@ -163,7 +164,7 @@ private:
     QString stray_underscore(const QString &t)
     {
         for (;;) {
-            const auto at = qsizetype(s_.between(0, long(t.size())));
+            const auto at = qsizetype(m_source.between(0, long(t.size())));
             const bool digitBefore = at > 0 && is_ascii_digit(t[at - 1]);
             const bool digitAfter = at < t.size() && is_ascii_digit(t[at]);
             if (!(digitBefore && digitAfter))
@@ -174,7 +175,7 @@ private:
     QString doubled_underscore(const QString &t)
     {
         for (qsizetype i = 0; i + 1 < t.size(); ++i)
-            if (is_ascii_digit(t[i]) && is_ascii_digit(t[i + 1]) && s_.oneIn(3))
+            if (is_ascii_digit(t[i]) && is_ascii_digit(t[i + 1]) && m_source.one_in(3))
                 return t.left(i + 1) + "__" + t.mid(i + 1);
         if (const qsizetype at = t.indexOf(u'_'); at >= 0)
             return t.left(at) + u'_' + t.mid(at);
@@ -184,9 +185,9 @@ private:
     // A sign anywhere but where one may stand, or a second one there.
     QString misplaced_sign(const QString &t)
     {
-        const QString sgn = s_.oneIn(2) ? QStringLiteral("+") : QStringLiteral("-");
+        const QString sgn = m_source.one_in(2) ? QStringLiteral("+") : QStringLiteral("-");
         for (;;) {
-            const auto at = qsizetype(s_.between(0, long(t.size())));
+            const auto at = qsizetype(m_source.between(0, long(t.size())));
             const bool signSlot = at == 0 || t[at - 1] == u'e' || t[at - 1] == u'E';
             const bool slotTaken = at < t.size() && (t[at] == u'+' || t[at] == u'-');
             if (!signSlot || slotTaken)
@@ -205,15 +206,16 @@ private:
     {
         static const char *ends[] = {"e", "E", "e+", "E-", "e-"};
         static const char *starts[] = {"e5", ".e1", "-e2", "+.e3", "E"};
-        if (s_.oneIn(4))
-            return QString::fromLatin1(starts[s_.below(5)]);
-        return sign() + run() + (s_.oneIn(2) ? "." : "") + QString::fromLatin1(ends[s_.below(5)]);
+        if (m_source.one_in(4))
+            return QString::fromLatin1(starts[m_source.below(5)]);
+        return sign() + run() + (m_source.one_in(2) ? "." : "")
+            + QString::fromLatin1(ends[m_source.below(5)]);
     }
 
     QString letter()
     {
         static const char letters[] = "abcdfghijklmnopqrstuvwxyzABCDFGHIJKLMNOPQRSTUVWXYZ";
-        return QString(QChar(letters[s_.below(sizeof letters - 1)]));
+        return QString(QChar(letters[m_source.below(sizeof letters - 1)]));
     }
 
     QString full_width(const QString &t)
@@ -222,24 +224,24 @@ private:
         // small and ideographic full stops.
         static const char32_t marks[]
             = {0xFF0E, 0xFF0B, 0xFF0D, 0xFF0C, 0xFF3F, 0xFF45, 0xFF25, 0xFE52, 0x3002};
-        const QString mark = from_ucs4(marks[s_.below(std::size(marks))]);
+        const QString mark = from_ucs4(marks[m_source.below(std::size(marks))]);
         // Replace a punctuation character of the text with it when there is one.
         for (qsizetype i = 0; i < t.size(); ++i)
-            if (QStringView(u".+-_eE").contains(t[i]) && s_.oneIn(2))
+            if (QStringView(u".+-_eE").contains(t[i]) && m_source.one_in(2))
                 return t.left(i) + mark + t.mid(i + 1);
         return insert(t, mark, 0);
     }
 
     QString lone_surrogate()
     {
-        switch (s_.below(3)) {
+        switch (m_source.below(3)) {
         case 0:
-            return QString(QChar(char16_t(0xD800 + s_.below(0x400))));
+            return QString(QChar(char16_t(0xD800 + m_source.below(0x400))));
         case 1:
-            return QString(QChar(char16_t(0xDC00 + s_.below(0x400))));
+            return QString(QChar(char16_t(0xDC00 + m_source.below(0x400))));
         default: // a pair in the wrong order
-            return QString(QChar(char16_t(0xDC00 + s_.below(0x400))))
-                + QChar(char16_t(0xD800 + s_.below(0x400)));
+            return QString(QChar(char16_t(0xDC00 + m_source.below(0x400))))
+                + QChar(char16_t(0xD800 + m_source.below(0x400)));
         }
     }
 
@@ -250,10 +252,10 @@ private:
         static const char32_t formats[]
             = {0x7F, 0x200B, 0x200C, 0x200D, 0x200E, 0x2060, 0xFEFF, 0x180E, 0x00AD, 0x061C};
         for (;;) {
-            const uint64_t pick = s_.below(3);
-            char32_t c = pick == 0 ? char32_t(s_.below(0x20))
-                : pick == 1        ? char32_t(0x80 + s_.below(0x20))
-                                   : formats[s_.below(std::size(formats))];
+            const uint64_t pick = m_source.below(3);
+            char32_t c = pick == 0 ? char32_t(m_source.below(0x20))
+                : pick == 1        ? char32_t(0x80 + m_source.below(0x20))
+                                   : formats[m_source.below(std::size(formats))];
             if ((c < 0x09 || c > 0x0D) && c != 0x85)
                 return from_ucs4(c);
         }
@@ -262,7 +264,7 @@ private:
     QString blank()
     {
         const auto &blanks = cases::unicode_blanks();
-        return from_ucs4(blanks[qsizetype(s_.below(uint64_t(blanks.size())))]);
+        return from_ucs4(blanks[qsizetype(m_source.below(uint64_t(blanks.size())))]);
     }
 
     QString non_decimal_digit()
@@ -273,18 +275,18 @@ private:
         static const char32_t lookalikes[]
             = {0x00B2, 0x00B9, 0x2070, 0x2080, 0x2460, 0x2474,  0x24EA,  0x00BD,  0x2167, 0x216B,
                0x4E00, 0x4E8C, 0x4E09, 0x3007, 0x96F6, 0x1D4EE, 0x1F100, 0x1F101, 0x3021, 0x0F2A};
-        return from_ucs4(lookalikes[s_.below(std::size(lookalikes))]);
+        return from_ucs4(lookalikes[m_source.below(std::size(lookalikes))]);
     }
 
     QString foreign_notation(const QString &t)
     {
-        switch (s_.below(5)) {
+        switch (m_source.below(5)) {
         case 0:
             return insert(t, u","_qs, 0);
         case 1:
             return "0x" + t;
         case 2:
-            return t + (s_.oneIn(2) ? "mW" : "%");
+            return t + (m_source.one_in(2) ? "mW" : "%");
         case 3:
             return t + " dBm";
         default:
@@ -295,10 +297,10 @@ private:
     QString nothing_but()
     {
         static const char *texts[] = {"+", "-", ".", "+.", "-.", "e", "_"};
-        if (s_.oneIn(2))
-            return QString::fromLatin1(texts[s_.below(std::size(texts))]);
+        if (m_source.one_in(2))
+            return QString::fromLatin1(texts[m_source.below(std::size(texts))]);
         QString t;
-        for (long n = s_.between(1, 5); n > 0; --n)
+        for (long n = m_source.between(1, 5); n > 0; --n)
             t += blank();
         return t;
     }
@@ -310,8 +312,8 @@ private:
         const auto &zeros = cases::digit_zeros();
         QString out;
         for (const QChar c : t) {
-            if (is_ascii_digit(c) && !s_.oneIn(3)) {
-                const char32_t zero = zeros[qsizetype(s_.below(uint64_t(zeros.size())))];
+            if (is_ascii_digit(c) && !m_source.one_in(3)) {
+                const char32_t zero = zeros[qsizetype(m_source.below(uint64_t(zeros.size())))];
                 out += from_ucs4(zero + char32_t(c.unicode() - u'0'));
             } else {
                 out += c;
@@ -323,16 +325,16 @@ private:
     QString surround(const QString &t, bool always = false)
     {
         QString before, after;
-        if (always || s_.oneIn(2))
-            for (long n = s_.between(1, 3); n > 0; --n)
+        if (always || m_source.one_in(2))
+            for (long n = m_source.between(1, 3); n > 0; --n)
                 before += blank();
-        if (always || s_.oneIn(2))
-            for (long n = s_.between(1, 3); n > 0; --n)
+        if (always || m_source.one_in(2))
+            for (long n = m_source.between(1, 3); n > 0; --n)
                 after += blank();
         return before + t + after;
     }
 
-    cases::Source &s_;
+    cases::Source &m_source;
 };
 
 } // namespace
@@ -412,7 +414,7 @@ void TestNearMiss::long_texts_stay_decidable()
         switch (source.below(4)) {
         case 0: // digits and underscores
             for (const char d : source.digits(size_t(room / 2)))
-                text += QString(QChar(d)) + (source.oneIn(3) ? "_" : "");
+                text += QString(QChar(d)) + (source.one_in(3) ? "_" : "");
             if (text.endsWith(u'_'))
                 text.chop(1);
             break;

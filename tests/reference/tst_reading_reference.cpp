@@ -1,9 +1,10 @@
 // Field text read as a number, against the exact reference, over generated
 // texts in the regions where reading is hard.
 
+#include "numbers/text_to_number.h"
+
 #include "reference/case_source.h"
 #include "reference/oracle/exact_reference.h"
-#include "numbers/text_to_number.h"
 
 #include <QTest>
 
@@ -44,14 +45,14 @@ bool same(const std::optional<double> &a, const std::optional<double> &b)
 // changes the value.
 QString dressed(const std::string &plain, cases::Source &source)
 {
-    const bool otherDigits = source.oneIn(3);
-    const bool underscores = source.oneIn(4);
+    const bool otherDigits = source.one_in(3);
+    const bool underscores = source.one_in(4);
     const auto &zeros = cases::digit_zeros();
     const auto &blanks = cases::unicode_blanks();
     const char32_t zero = zeros[qsizetype(source.below(uint64_t(zeros.size())))];
     QString text;
     const auto addBlanks = [&] {
-        for (uint64_t n = source.oneIn(4) ? source.below(3) + 1 : 0; n > 0; --n) {
+        for (uint64_t n = source.one_in(4) ? source.below(3) + 1 : 0; n > 0; --n) {
             const char32_t blank = blanks[qsizetype(source.below(uint64_t(blanks.size())))];
             text += cases::character(blank);
         }
@@ -60,14 +61,14 @@ QString dressed(const std::string &plain, cases::Source &source)
     for (size_t i = 0; i < plain.size(); ++i) {
         const char c = plain[i];
         const bool digit = c >= '0' && c <= '9';
-        if (digit && otherDigits && source.oneIn(2)) {
+        if (digit && otherDigits && source.one_in(2)) {
             const char32_t d = zero + char32_t(c - '0');
             text += cases::character(d);
         } else {
             text += QLatin1Char(c);
         }
         const bool nextDigit = i + 1 < plain.size() && plain[i + 1] >= '0' && plain[i + 1] <= '9';
-        if (digit && nextDigit && underscores && source.oneIn(8))
+        if (digit && nextDigit && underscores && source.one_in(8))
             text += u'_';
     }
     addBlanks();
@@ -92,14 +93,14 @@ std::string rewritten(const std::string &digits, long pointAfter, cases::Source 
 {
     // digits with the point after `pointAfter` digits; pointAfter may lie
     // outside the digits.
-    const long shift = source.oneIn(2) ? 0 : source.between(-30, 30);
+    const long shift = source.one_in(2) ? 0 : source.between(-30, 30);
     const long at = pointAfter + shift; // where the point goes in the text
-    const std::string exponent = shift == 0 && source.oneIn(2) ? "" : "e" + std::to_string(-shift);
+    const std::string exponent = shift == 0 && source.one_in(2) ? "" : "e" + std::to_string(-shift);
     std::string body = digits;
     if (at <= 0)
         body = "0." + std::string(size_t(-at), '0') + body;
     else if (size_t(at) >= body.size())
-        body = body + std::string(size_t(at) - body.size(), '0') + (source.oneIn(2) ? "." : "");
+        body = body + std::string(size_t(at) - body.size(), '0') + (source.one_in(2) ? "." : "");
     else
         body.insert(size_t(at), ".");
     return body + exponent;
@@ -156,10 +157,6 @@ class TestReadingReference : public QObject
 {
     Q_OBJECT
 
-private:
-    void check(const std::string &plain, const QString &text);
-    cases::Mismatches mismatches_;
-
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -169,6 +166,10 @@ private Q_SLOTS:
     void subnormals_and_the_underflow_edge();
     void largest_values_and_the_overflow_edge();
     void far_exponents_brought_back_by_zero_runs();
+
+private:
+    void check(const std::string &plain, const QString &text);
+    cases::Mismatches m_mismatches;
 };
 
 void TestReadingReference::initTestCase()
@@ -179,28 +180,12 @@ void TestReadingReference::initTestCase()
 
 void TestReadingReference::init()
 {
-    mismatches_ = {};
+    m_mismatches = {};
 }
 
 void TestReadingReference::cleanup()
 {
-    QVERIFY2(mismatches_.count() == 0, qPrintable(mismatches_.summary()));
-}
-
-void TestReadingReference::check(const std::string &plain, const QString &text)
-{
-    const std::optional<double> expected = exactref::read_plain_decimal(plain);
-    if (!expected) {
-        mismatches_.add(QStringLiteral("generator made a text outside the grammar: %1")
-                            .arg(QString::fromStdString(plain)));
-        return;
-    }
-    const std::optional<double> actual = numbers::text_to_number(text);
-    if (!same(actual, expected))
-        mismatches_.add(
-            QStringLiteral("input \"%1\" (plain \"%2\"): text_to_number %3, reference %4")
-                .arg(cases::shown(text), cases::shown(QString::fromStdString(plain)),
-                     answer_text(actual), answer_text(expected)));
+    QVERIFY2(m_mismatches.count() == 0, qPrintable(m_mismatches.summary()));
 }
 
 void TestReadingReference::random_digit_strings()
@@ -215,7 +200,7 @@ void TestReadingReference::random_digit_strings()
         const std::string digits = source.digits(length);
         const long pointAfter = source.between(-5, long(length) + 5);
         std::string plain = sign(source) + rewritten(digits, pointAfter, source);
-        if (plain.find('e') == std::string::npos && source.oneIn(3))
+        if (plain.find('e') == std::string::npos && source.one_in(3))
             plain += "e" + std::to_string(source.between(-340 - long(length), 320));
         check(plain, dressed(plain, source));
     }
@@ -225,7 +210,7 @@ void TestReadingReference::halfway_between_doubles()
 {
     cases::Source source("halfway_between_doubles");
     for (int i = 0; i < cases_here(); ++i) {
-        const double v = std::fabs(source.finiteDouble());
+        const double v = std::fabs(source.finite_double());
         if (v == 0)
             continue;
         const std::string plain = sign(source) + near_midpoint(v, source);
@@ -288,7 +273,7 @@ void TestReadingReference::largest_values_and_the_overflow_edge()
         }
         default: // decimals of any length near 1.8e308
             plain = "1.797693134862315" + source.digits(size_t(source.between(1, 400))) + "e308";
-            if (source.oneIn(3))
+            if (source.one_in(3))
                 plain = source.digits(size_t(source.between(1, 30))) + "e"
                     + std::to_string(source.between(280, 330));
             break;
@@ -319,14 +304,30 @@ void TestReadingReference::far_exponents_brought_back_by_zero_runs()
                 + std::to_string(std::labs(back));
             break;
         default: // exponents far beyond any double, with and without a zero significand
-            plain = (source.oneIn(3) ? std::string("0.") + std::string(zeros % 50, '0') : digits)
-                + "e" + (source.oneIn(2) ? "-" : "") + "9"
+            plain = (source.one_in(3) ? std::string("0.") + std::string(zeros % 50, '0') : digits)
+                + "e" + (source.one_in(2) ? "-" : "") + "9"
                 + source.digits(size_t(source.between(5, 40)));
             break;
         }
         plain = sign(source) + plain;
         check(plain, dressed(plain, source));
     }
+}
+
+void TestReadingReference::check(const std::string &plain, const QString &text)
+{
+    const std::optional<double> expected = exactref::read_plain_decimal(plain);
+    if (!expected) {
+        m_mismatches.add(QStringLiteral("generator made a text outside the grammar: %1")
+                             .arg(QString::fromStdString(plain)));
+        return;
+    }
+    const std::optional<double> actual = numbers::text_to_number(text);
+    if (!same(actual, expected))
+        m_mismatches.add(
+            QStringLiteral("input \"%1\" (plain \"%2\"): text_to_number %3, reference %4")
+                .arg(cases::shown(text), cases::shown(QString::fromStdString(plain)),
+                     answer_text(actual), answer_text(expected)));
 }
 
 QTEST_GUILESS_MAIN(TestReadingReference)

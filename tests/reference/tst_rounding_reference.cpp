@@ -1,8 +1,9 @@
 // Exact decimal rounding of doubles against the exact reference, both tie
 // rules, over random bit patterns and values that sit exactly on a tie.
 
-#include "reference/case_source.h"
 #include "numbers/exact_decimal.h"
+
+#include "reference/case_source.h"
 #include "reference/oracle/exact_reference.h"
 
 #include <QTest>
@@ -32,7 +33,7 @@ double odd_multiple(cases::Source &source, int k)
 {
     const uint64_t odd = (source.next() >> source.below(60)) | 1;
     const double v = std::ldexp(double(odd & ((uint64_t(1) << 53) - 1)), -k);
-    return source.oneIn(2) ? -v : v;
+    return source.one_in(2) ? -v : v;
 }
 
 } // namespace
@@ -41,25 +42,57 @@ class TestRoundingReference : public QObject
 {
     Q_OBJECT
 
-private:
-    void check(double v, int places);
-    cases::Mismatches mismatches_;
-
 private Q_SLOTS:
     void init();
     void cleanup();
     void random_bit_patterns();
     void ties_at_three_four_and_any_places();
+
+private:
+    void check(double v, int places);
+    cases::Mismatches m_mismatches;
 };
 
 void TestRoundingReference::init()
 {
-    mismatches_ = {};
+    m_mismatches = {};
 }
 
 void TestRoundingReference::cleanup()
 {
-    QVERIFY2(mismatches_.count() == 0, qPrintable(mismatches_.summary()));
+    QVERIFY2(m_mismatches.count() == 0, qPrintable(m_mismatches.summary()));
+}
+
+void TestRoundingReference::random_bit_patterns()
+{
+    cases::Source source("random_bit_patterns");
+    const int count = cases::per_routine() / 2;
+    for (int i = 0; i < count; ++i) {
+        // Half of them where the decimals matter: binary exponents -30..90.
+        const double v = source.one_in(2)
+            ? source.finite_double()
+            : std::ldexp(double(source.next() >> 11), int(source.between(-83, 37)))
+                * (source.one_in(2) ? -1 : 1);
+        // Mostly the places the programs use; now and then many more.
+        const int places
+            = source.one_in(4) ? int(source.between(0, 40)) : int(source.between(2, 5));
+        check(v, places);
+    }
+}
+
+void TestRoundingReference::ties_at_three_four_and_any_places()
+{
+    cases::Source source("ties_at_three_four_and_any_places");
+    const int count = cases::per_routine() / 2;
+    for (int i = 0; i < count; ++i) {
+        // The places the programs use mostly; any up to 60 now and then.
+        const int places = source.one_in(4) ? int(source.between(0, 60)) : source.one_in(2) ? 3 : 4;
+        double v = odd_multiple(source, places + 1);
+        // The tie itself mostly; its neighbours, just off the tie, too.
+        if (source.one_in(4))
+            v = std::nextafter(v, source.one_in(2) ? 0.0 : v * 2);
+        check(v, places);
+    }
 }
 
 void TestRoundingReference::check(double v, int places)
@@ -74,7 +107,7 @@ void TestRoundingReference::check(double v, int places)
         const std::string expectedText = exactref::fixed_text(expected);
         const std::string actualText = numbers::to_fixed_text(actual);
         if (!same || actualText != expectedText)
-            mismatches_.add(
+            m_mismatches.add(
                 QStringLiteral(
                     "input %1 [%2], %3 places, ties %4: round_exact %5 \"%6\", reference %7 \"%8\"")
                     .arg(v, 0, 'g', 17)
@@ -85,37 +118,6 @@ void TestRoundingReference::check(double v, int places)
                     .arg(tie == Tie::ToEven ? "to even" : "away from zero", decimal_text(actual),
                          QString::fromStdString(actualText), reference_text(expected),
                          QString::fromStdString(expectedText)));
-    }
-}
-
-void TestRoundingReference::random_bit_patterns()
-{
-    cases::Source source("random_bit_patterns");
-    const int count = cases::per_routine() / 2;
-    for (int i = 0; i < count; ++i) {
-        // Half of them where the decimals matter: binary exponents -30..90.
-        const double v = source.oneIn(2)
-            ? source.finiteDouble()
-            : std::ldexp(double(source.next() >> 11), int(source.between(-83, 37)))
-                * (source.oneIn(2) ? -1 : 1);
-        // Mostly the places the programs use; now and then many more.
-        const int places = source.oneIn(4) ? int(source.between(0, 40)) : int(source.between(2, 5));
-        check(v, places);
-    }
-}
-
-void TestRoundingReference::ties_at_three_four_and_any_places()
-{
-    cases::Source source("ties_at_three_four_and_any_places");
-    const int count = cases::per_routine() / 2;
-    for (int i = 0; i < count; ++i) {
-        // The places the programs use mostly; any up to 60 now and then.
-        const int places = source.oneIn(4) ? int(source.between(0, 60)) : source.oneIn(2) ? 3 : 4;
-        double v = odd_multiple(source, places + 1);
-        // The tie itself mostly; its neighbours, just off the tie, too.
-        if (source.oneIn(4))
-            v = std::nextafter(v, source.oneIn(2) ? 0.0 : v * 2);
-        check(v, places);
     }
 }
 

@@ -1,9 +1,10 @@
 // The shortest notation and the four-decimal result text, judged by the exact
 // reference: fewest digits that read back, nearest of that length, layout.
 
+#include "numbers/number_format.h"
+
 #include "reference/case_source.h"
 #include "reference/oracle/exact_reference.h"
-#include "numbers/number_format.h"
 
 #include <QTest>
 
@@ -29,7 +30,7 @@ bool same_bits(double a, double b)
 double few_digits(cases::Source &source, long lowExponent, long highExponent)
 {
     const std::string digits = source.digits(size_t(source.between(1, 17)));
-    const std::string text = (source.oneIn(2) ? "-" : "") + digits + "e"
+    const std::string text = (source.one_in(2) ? "-" : "") + digits + "e"
         + std::to_string(source.between(lowExponent, highExponent));
     return *exactref::read_plain_decimal(text);
 }
@@ -38,7 +39,7 @@ double few_digits(cases::Source &source, long lowExponent, long highExponent)
 double four_place_tie(cases::Source &source)
 {
     const uint64_t odd = ((source.next() >> source.below(60)) | 1) & ((uint64_t(1) << 53) - 1);
-    return std::ldexp(double(odd), -5) * (source.oneIn(2) ? -1 : 1);
+    return std::ldexp(double(odd), -5) * (source.one_in(2) ? -1 : 1);
 }
 
 } // namespace
@@ -46,11 +47,6 @@ double four_place_tie(cases::Source &source)
 class TestShortestReference : public QObject
 {
     Q_OBJECT
-
-private:
-    void check_shortest(double v);
-    void check_round4(double v);
-    cases::Mismatches mismatches_;
 
 private Q_SLOTS:
     void init();
@@ -60,42 +56,21 @@ private Q_SLOTS:
     void round4_of_random_bit_patterns();
     void round4_where_four_decimals_matter();
     void round4_of_ties_at_four_places();
+
+private:
+    void check_shortest(double v);
+    void check_round4(double v);
+    cases::Mismatches m_mismatches;
 };
 
 void TestShortestReference::init()
 {
-    mismatches_ = {};
+    m_mismatches = {};
 }
 
 void TestShortestReference::cleanup()
 {
-    QVERIFY2(mismatches_.count() == 0, qPrintable(mismatches_.summary()));
-}
-
-void TestShortestReference::check_shortest(double v)
-{
-    const QString actual = numbers::shortest_text(v);
-    const std::string fault = exactref::shortest_text_fault(v, actual.toStdString());
-    if (!fault.empty())
-        mismatches_.add(QStringLiteral("input %1: shortest_text \"%2\", reference \"%3\" (%4)")
-                            .arg(bits_text(v), actual,
-                                 QString::fromStdString(exactref::shortest_text(v)),
-                                 QString::fromStdString(fault)));
-}
-
-void TestShortestReference::check_round4(double v)
-{
-    const double expected = exactref::round4(v);
-    const double actual = numbers::round4(v);
-    const QString text = numbers::format_round4(v);
-    const std::string fault = exactref::shortest_text_fault(expected, text.toStdString());
-    if (!same_bits(actual, expected) || !fault.empty())
-        mismatches_.add(
-            QStringLiteral("input %1: round4 %2 and format_round4 \"%3\", reference %4 \"%5\"%6")
-                .arg(bits_text(v), bits_text(actual), text, bits_text(expected),
-                     QString::fromStdString(exactref::shortest_text(expected)),
-                     fault.empty() ? QString()
-                                   : QStringLiteral(" (%1)").arg(QString::fromStdString(fault))));
+    QVERIFY2(m_mismatches.count() == 0, qPrintable(m_mismatches.summary()));
 }
 
 void TestShortestReference::shortest_of_random_bit_patterns()
@@ -103,7 +78,7 @@ void TestShortestReference::shortest_of_random_bit_patterns()
     cases::Source source("shortest_of_random_bit_patterns");
     const int count = cases::per_routine() / 2;
     for (int i = 0; i < count; ++i)
-        check_shortest(source.anyDouble());
+        check_shortest(source.any_double());
 }
 
 void TestShortestReference::shortest_of_few_digit_values()
@@ -113,7 +88,7 @@ void TestShortestReference::shortest_of_few_digit_values()
     for (int i = 0; i < count; ++i) {
         // Half near the layout switches at 10^-4 and 10^16, half anywhere.
         const double v
-            = source.oneIn(2) ? few_digits(source, -340, 310) : few_digits(source, -25, 20);
+            = source.one_in(2) ? few_digits(source, -340, 310) : few_digits(source, -25, 20);
         check_shortest(v);
         check_shortest(std::nextafter(v, 0.0));
     }
@@ -124,7 +99,7 @@ void TestShortestReference::round4_of_random_bit_patterns()
     cases::Source source("round4_of_random_bit_patterns");
     const int count = cases::per_routine() / 4;
     for (int i = 0; i < count; ++i)
-        check_round4(source.anyDouble());
+        check_round4(source.any_double());
 }
 
 void TestShortestReference::round4_where_four_decimals_matter()
@@ -141,7 +116,7 @@ void TestShortestReference::round4_where_four_decimals_matter()
             break;
         default: // any significand at magnitudes 2^-20 .. 2^60
             check_round4(std::ldexp(double(source.next() >> 11), int(source.between(-73, 7)))
-                         * (source.oneIn(2) ? -1 : 1));
+                         * (source.one_in(2) ? -1 : 1));
             break;
         }
     }
@@ -157,6 +132,32 @@ void TestShortestReference::round4_of_ties_at_four_places()
         check_round4(std::nextafter(v, 0.0));
         check_round4(std::nextafter(v, 2 * v));
     }
+}
+
+void TestShortestReference::check_shortest(double v)
+{
+    const QString actual = numbers::shortest_text(v);
+    const std::string fault = exactref::shortest_text_fault(v, actual.toStdString());
+    if (!fault.empty())
+        m_mismatches.add(QStringLiteral("input %1: shortest_text \"%2\", reference \"%3\" (%4)")
+                             .arg(bits_text(v), actual,
+                                  QString::fromStdString(exactref::shortest_text(v)),
+                                  QString::fromStdString(fault)));
+}
+
+void TestShortestReference::check_round4(double v)
+{
+    const double expected = exactref::round4(v);
+    const double actual = numbers::round4(v);
+    const QString text = numbers::format_round4(v);
+    const std::string fault = exactref::shortest_text_fault(expected, text.toStdString());
+    if (!same_bits(actual, expected) || !fault.empty())
+        m_mismatches.add(
+            QStringLiteral("input %1: round4 %2 and format_round4 \"%3\", reference %4 \"%5\"%6")
+                .arg(bits_text(v), bits_text(actual), text, bits_text(expected),
+                     QString::fromStdString(exactref::shortest_text(expected)),
+                     fault.empty() ? QString()
+                                   : QStringLiteral(" (%1)").arg(QString::fromStdString(fault))));
 }
 
 QTEST_GUILESS_MAIN(TestShortestReference)
