@@ -60,14 +60,14 @@ QString widget_text(QWidget *w)
 class BoxHolder : public QObject
 {
 public:
-    BoxHolder(int holdMs, QWidget *clockLabel) : hold_(holdMs), clock_(clockLabel)
+    BoxHolder(int holdMs, QWidget *clockLabel) : m_hold(holdMs), m_clock(clockLabel)
     {
-        timer_.setInterval(PollMs);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
-        timer_.start();
+        m_timer.setInterval(PollMs);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
     }
 
-    QJsonObject seen() const { return seen_; }
+    QJsonObject seen() const { return m_seen; }
 
 private:
     void poll()
@@ -75,22 +75,22 @@ private:
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        if (seen_.isEmpty()) {
-            seen_ = {{"title", box->windowTitle()},
-                     {"text", box->text()},
-                     {"buttons", int(box->buttons().size())}};
-            open_.start();
+        if (m_seen.isEmpty()) {
+            m_seen = {{"title", box->windowTitle()},
+                      {"text", box->text()},
+                      {"buttons", int(box->buttons().size())}};
+            m_open.start();
         }
-        if (clock_) {
-            const QString now = widget_text(clock_);
-            if (clockSeen_.isEmpty() || clockSeen_.last().toString() != now)
-                clockSeen_.append(now);
+        if (m_clock) {
+            const QString now = widget_text(m_clock);
+            if (m_clockSeen.isEmpty() || m_clockSeen.last().toString() != now)
+                m_clockSeen.append(now);
         }
-        if (open_.elapsed() < hold_ && open_.elapsed() < BoxDeadlineMs)
+        if (m_open.elapsed() < m_hold && m_open.elapsed() < BoxDeadlineMs)
             return;
-        seen_.insert("openMs", int(open_.elapsed()));
-        seen_.insert("clock", clockSeen_);
-        timer_.stop();
+        m_seen.insert("openMs", int(m_open.elapsed()));
+        m_seen.insert("clock", m_clockSeen);
+        m_timer.stop();
         QAbstractButton *button = box->defaultButton();
         if (!button)
             button = box->escapeButton();
@@ -100,12 +100,12 @@ private:
             box->reject();
     }
 
-    int hold_;
-    QPointer<QWidget> clock_;
-    QTimer timer_;
-    QElapsedTimer open_;
-    QJsonObject seen_;
-    QJsonArray clockSeen_;
+    int m_hold;
+    QPointer<QWidget> m_clock;
+    QTimer m_timer;
+    QElapsedTimer m_open;
+    QJsonObject m_seen;
+    QJsonArray m_clockSeen;
 };
 
 // Types each character as a key press carrying its text, as an input method
