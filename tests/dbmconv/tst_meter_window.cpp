@@ -198,6 +198,23 @@ const testsupport::Columns TraceColumns(column("key", &TraceRow::key),
                                         column("trace", &TraceRow::trace),
                                         column("diagnosticNames", &TraceRow::diagnosticNames));
 
+// Return or the keypad's Enter pressed on one control, with both fields
+// filled beforehand: what each field shows afterwards and the box it opens.
+struct EnterRow
+{
+    QString focused;
+    int key;
+    QString dbmShown;
+    QString mwShown;
+    QString boxTitle = {}; // null: no box
+};
+
+const testsupport::Columns EnterColumns(column("focused", &EnterRow::focused),
+                                        column("key", &EnterRow::key),
+                                        column("dbmShown", &EnterRow::dbmShown),
+                                        column("mwShown", &EnterRow::mwShown),
+                                        column("boxTitle", &EnterRow::boxTitle));
+
 } // namespace
 
 class TestMeterWindow : public QObject
@@ -228,6 +245,10 @@ private Q_SLOTS:
     void screen_reader_names_every_control_data();
     void screen_reader_names_every_control();
     void tab_follows_the_way_the_panel_is_used();
+    void enter_presses_the_key_of_the_focused_control_data();
+    void enter_presses_the_key_of_the_focused_control();
+    void never_squeezed_below_its_picture();
+    void computations_answer_as_class_level_operations();
 
     void clock_filled_before_first_show();
     void clock_ticks_on_each_second();
@@ -677,6 +698,84 @@ void TestMeterWindow::tab_follows_the_way_the_panel_is_used()
     QCOMPARE(testsupport::tab_order(m_window.get()),
              (QStringList {u"dbmDisplay"_s, u"mwDisplay"_s, u"dbmtomw"_s, u"mwtodbm"_s, u"zero"_s,
                            u"pushButton"_s}));
+}
+
+void TestMeterWindow::enter_presses_the_key_of_the_focused_control_data()
+{
+    EnterColumns.add();
+    // Typed beforehand: 3 dBm and 2 mW.
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        const char *name = key == Qt::Key_Return ? "Return" : "keypad Enter";
+        EnterColumns.add_row(
+            qPrintable(u"%1 in the dBm field converts to mW"_s.arg(name)),
+            {.focused = u"dbmDisplay"_s, .key = key, .dbmShown = u"3"_s, .mwShown = u"1.995"_s});
+        EnterColumns.add_row(
+            qPrintable(u"%1 in the mW field converts to dBm"_s.arg(name)),
+            {.focused = u"mwDisplay"_s, .key = key, .dbmShown = u"3.010"_s, .mwShown = u"2"_s});
+        EnterColumns.add_row(
+            qPrintable(u"%1 on the dBm to mW key"_s.arg(name)),
+            {.focused = u"dbmtomw"_s, .key = key, .dbmShown = u"3"_s, .mwShown = u"1.995"_s});
+        EnterColumns.add_row(
+            qPrintable(u"%1 on the mW to dBm key"_s.arg(name)),
+            {.focused = u"mwtodbm"_s, .key = key, .dbmShown = u"3.010"_s, .mwShown = u"2"_s});
+        EnterColumns.add_row(qPrintable(u"%1 on the zero key clears"_s.arg(name)),
+                             {.focused = u"zero"_s, .key = key, .dbmShown = {}, .mwShown = {}});
+        EnterColumns.add_row(qPrintable(u"%1 on the logo opens the About box"_s.arg(name)),
+                             {.focused = u"pushButton"_s,
+                              .key = key,
+                              .dbmShown = u"3"_s,
+                              .mwShown = u"2"_s,
+                              .boxTitle = u"关于Ornavik"_s});
+    }
+}
+
+void TestMeterWindow::enter_presses_the_key_of_the_focused_control()
+{
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(QString, dbmShown);
+    QFETCH(QString, mwShown);
+    QFETCH(QString, boxTitle);
+
+    auto *dbm = child<QLineEdit>("dbmDisplay");
+    auto *mw = child<QLineEdit>("mwDisplay");
+    QTest::keyClicks(dbm, u"3"_s);
+    QTest::keyClicks(mw, u"2"_s);
+    QWidget *target = child<QWidget>(qPrintable(focused));
+    target->setFocus();
+    const Qt::KeyboardModifiers modifiers
+        = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+
+    const testsupport::SeenPress press
+        = testsupport::watch_press([&] { QTest::keyClick(target, Qt::Key(key), modifiers); });
+
+    QCOMPARE(dbm->text(), dbmShown);
+    QCOMPARE(mw->text(), mwShown);
+    QCOMPARE(press.box ? press.box->title : QString(), boxTitle);
+}
+
+void TestMeterWindow::never_squeezed_below_its_picture()
+{
+    const QSize picture = QImageReader(u":/img/bakgrd.jpg"_s).size();
+    QCOMPARE(picture, QSize(320, 520));
+    QCOMPARE(m_window->minimumSize(), picture);
+    m_window->resize(100, 100);
+    QCOMPARE(m_window->size(), picture);
+    // Still never larger than the panel's largest size.
+    m_window->resize(600, 700);
+    QCOMPARE(m_window->size(), QSize(400, 550));
+}
+
+void TestMeterWindow::computations_answer_as_class_level_operations()
+{
+    const auto shown = [](const std::optional<dbmconv::Retained> &r) {
+        return r ? dbmconv::result_text(*r) : u"fails"_s;
+    };
+    QCOMPARE(shown(Widget::power_unit(3)), u"1.995"_s);
+    QCOMPARE(shown(Widget::power_unit(2, dbmconv::MwToDbm)), u"3.010"_s);
+    QCOMPARE(shown(Widget::power_unit(0, dbmconv::MwToDbm)), u"fails"_s);
+    QCOMPARE(shown(Widget::retain_decimals(0.25)), u"0.3"_s);
+    QCOMPARE(shown(Widget::retain_decimals(-0.0004, 3)), u"-0.000"_s);
 }
 
 void TestMeterWindow::clock_filled_before_first_show()

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void screen_reader_names_the_fields_data();
     void screen_reader_names_the_fields();
     void tab_follows_the_way_the_form_is_filled();
+    void enter_presses_the_button_data();
+    void enter_presses_the_button();
 
 private:
     QLineEdit *field(const char *name) const { return m_window->findChild<QLineEdit *>(name); }
@@ -334,6 +336,7 @@ void TestPeakWindow::screen_reader_names_the_fields_data()
     QTest::newRow("button, by its text") << "pushButton" << u"相互转换"_s;
     QTest::newRow("up arrow") << "toolButton" << u"向上箭头"_s;
     QTest::newRow("down arrow") << "toolButton_2" << u"向下箭头"_s;
+    QTest::newRow("logo picture") << "label_5" << u"厂家标志"_s;
 }
 
 void TestPeakWindow::screen_reader_names_the_fields()
@@ -347,9 +350,54 @@ void TestPeakWindow::screen_reader_names_the_fields()
 
 void TestPeakWindow::tab_follows_the_way_the_form_is_filled()
 {
-    const QStringList order = testsupport::tab_order(m_window.get());
-    QCOMPARE(order.mid(0, 5),
+    // The arrows only indicate, so they are no Tab stops.
+    QCOMPARE(testsupport::tab_order(m_window.get()),
              (QStringList {"pluse_width", "repet_freq", "avg_power", "peak_power", "pushButton"}));
+}
+
+void TestPeakWindow::enter_presses_the_button_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("formFilled");
+    for (const char *focused :
+         {"pluse_width", "repet_freq", "avg_power", "peak_power", "pushButton"}) {
+        QTest::addRow("Return on %s", focused) << focused << int(Qt::Key_Return) << true;
+        QTest::addRow("keypad Enter on %s", focused) << focused << int(Qt::Key_Enter) << true;
+    }
+    QTest::addRow("Return on an empty form warns") << "pluse_width" << int(Qt::Key_Return) << false;
+}
+
+// Enter presses exactly as a click does: the same lines, result and box.
+void TestPeakWindow::enter_presses_the_button()
+{
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(bool, formFilled);
+    if (formFilled) {
+        QVERIFY(enter("pluse_width", "10"));
+        QVERIFY(enter("repet_freq", "20"));
+        QVERIFY(enter("avg_power", "5"));
+    }
+    QWidget *target = m_window->findChild<QWidget *>(focused);
+    target->setFocus();
+    const Qt::KeyboardModifiers modifiers
+        = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+
+    const testsupport::SeenPress p
+        = testsupport::watch_press([&] { QTest::keyClick(target, Qt::Key(key), modifiers); });
+
+    if (formFilled) {
+        QVERIFY(!p.box);
+        QVERIFY(testsupport::wrote_lines(
+            p.out, {PressLine, u"5.0 10.0 20.0 25.0 peak_power"_s, u"25.0 peak_power_num"_s}));
+        QCOMPARE(field("peak_power")->text(), u"25.0"_s);
+        QCOMPARE(button()->text(), AgainText);
+    } else {
+        QVERIFY(testsupport::is_warning(p.box, WidthFreqWarning));
+        QVERIFY(testsupport::wrote_lines(p.out, {PressLine, EmptyLine}));
+        QCOMPARE(button()->text(), ConvertText);
+    }
 }
 
 // Types ASCII text as keys; text with other characters (full-width digits,
