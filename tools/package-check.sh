@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it with apt-get as a user would, checks
-# what it installed (desktop entries, metainfo, icons), starts each installed
+# Builds the Debian package, has lintian check it (any error or warning
+# fails), installs it with apt-get as a user would, checks what it installed
+# (desktop entries, metainfo, icons, manual pages), starts each installed
 # program on a virtual X server and closes it as a window manager does
 # (it must map its window and end with status 0), then removes the package
 # and checks that nothing is left behind. Run as root or with sudo.
@@ -20,6 +21,14 @@ deb=$(ls "$build"/*.deb)
 echo "built $(basename "$deb")"
 dpkg-deb --field "$deb" Depends
 
+# The informational tags are shown too, for the reader; they do not fail.
+lintian_options=(--fail-on error,warning --display-info)
+if [ "$(id -u)" -eq 0 ]; then
+    lintian_options+=(--allow-root) # root is expected here: the install needs it
+fi
+lintian "${lintian_options[@]}" "$deb"
+echo "lintian: no errors or warnings"
+
 $sudo apt-get install -y -q "$deb" >/dev/null
 echo "installed"
 files=$(dpkg -L laser-calculators)
@@ -32,6 +41,23 @@ for app in peakcalc dbmconv; do
     done
 done
 echo "desktop entries, metainfo and icons valid"
+
+# Each page must be where man finds it and render without a groff warning.
+for app in peakcalc dbmconv; do
+    page="/usr/share/man/man1/$app.1.gz"
+    test -f "$page"
+    found=$(man -w "$app")
+    if [ "$found" != "$page" ]; then
+        echo "man $app finds $found, not the package's $page" >&2
+        exit 1
+    fi
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    if [ -n "$warnings" ]; then
+        echo "$page: $warnings" >&2
+        exit 1
+    fi
+done
+echo "manual pages installed and clean"
 
 . "$root/tools/private-x-server.sh"
 for app in peakcalc dbmconv; do
