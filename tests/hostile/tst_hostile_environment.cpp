@@ -1,12 +1,14 @@
 // The real programs, started as separate processes in hostile surroundings:
 // a decimal-comma locale and locales with other digits, a standard output
-// whose reader has gone or that is not open at all, fields filled to the
+// whose reader has gone or that is not open at all, standard streams closed
+// at start on a real X display, no display at all, fields filled to the
 // entry field's limit, message boxes left open while the clock runs. A
 // preloaded driver presses the keys from inside each process (see
 // press_driver.cpp) and reports what the fields showed.
 
 #include "reference/case_source.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,9 +21,20 @@
 #include <csignal>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 enum class Output { Captured, ReaderClosed, NotOpen };
+
+// Where a program runs; the defaults are a quiet offscreen run.
+struct Surroundings
+{
+    QString locale = {};
+    Output output = Output::Captured;
+    QList<int> closedAtStart = {}; // descriptors the launcher closed
+    QString display = {}; // an X display to run on; empty: offscreen
+};
 
 struct Run
 {
@@ -65,9 +78,10 @@ QJsonObject wait(int ms)
     return {{"do", "wait"}, {"ms", ms}};
 }
 
-Run run_program(const QString &program, const QJsonArray &steps, const QString &locale = {},
-                Output output = Output::Captured)
+Run run_program(const QString &program, const QJsonArray &steps, const Surroundings &where = {})
 {
+    const QString &locale = where.locale;
+    const Output output = where.output;
     Run run;
     QTemporaryDir dir;
     QFile stepsFile(dir.filePath("steps.json"));
@@ -79,7 +93,12 @@ Run run_program(const QString &program, const QJsonArray &steps, const QString &
     stepsFile.close();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (where.display.isEmpty()) {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", where.display);
+    }
     env.insert("HOSTILE_STEPS", stepsFile.fileName());
     env.insert("HOSTILE_REPORT", dir.filePath("report.json"));
     const QString preload = env.value("LD_PRELOAD");
@@ -112,6 +131,11 @@ Run run_program(const QString &program, const QJsonArray &steps, const QString &
     } else if (output == Output::NotOpen) {
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+    } else if (!where.closedAtStart.isEmpty()) {
+        process.setChildProcessModifier([fds = where.closedAtStart] {
+            for (const int fd : fds)
+                ::close(fd);
+        });
     }
     process.start(program, {});
     if (!process.waitForStarted(30'000)) {
@@ -293,6 +317,17 @@ private Q_SLOTS:
     void fields_full_to_the_limit_data();
     void fields_full_to_the_limit();
     void boxes_left_open_while_the_clock_runs();
+    void streams_closed_at_start_data();
+    void streams_closed_at_start();
+    void no_display_ends_with_one_sentence_data();
+    void no_display_ends_with_one_sentence();
+    void cleanupTestCase();
+
+private:
+    QString x_display();
+
+    QProcess m_xServer;
+    QString m_display;
 };
 
 void TestHostileEnvironment::same_results_in_every_locale_data()
@@ -324,11 +359,11 @@ void TestHostileEnvironment::same_results_in_every_locale()
         QSKIP(qPrintable("the locale " + locale + " is not installed"));
     }
     const Script script = peakcalc ? peakcalc_everyday() : dbmconv_everyday();
-    const Run plain = run_program(script.program, script.steps, QStringLiteral("C.UTF-8"));
+    const Run plain = run_program(script.program, script.steps, {.locale = u"C.UTF-8"_s});
     QVERIFY2(ended_well(plain), qPrintable(describe(plain)));
     QCOMPARE(texts_read(plain), script.expected);
 
-    const Run local = run_program(script.program, script.steps, locale);
+    const Run local = run_program(script.program, script.steps, {.locale = locale});
     QVERIFY2(ended_well(local), qPrintable(describe(local)));
     QCOMPARE(texts_read(local), script.expected);
     // The trace lines too, byte for byte.
@@ -353,7 +388,7 @@ void TestHostileEnvironment::output_gone_or_never_open()
     QFETCH(int, output);
     // Every press writes trace lines, so every press meets the dead output.
     const Script script = peakcalc ? peakcalc_everyday() : dbmconv_everyday();
-    const Run run = run_program(script.program, script.steps, {}, Output(output));
+    const Run run = run_program(script.program, script.steps, {.output = Output(output)});
     QVERIFY2(ended_well(run), qPrintable(describe(run)));
     QCOMPARE(texts_read(run), script.expected);
 }
@@ -455,6 +490,124 @@ void TestHostileEnvironment::boxes_left_open_while_the_clock_runs()
     QCOMPARE(texts_read(peak), (QStringList {"5", "25.0"}));
     QCOMPARE(peak.steps[1]["box"]["text"].toString(),
              QStringLiteral("请输入有效的脉冲宽度和重复频率"));
+}
+
+void TestHostileEnvironment::streams_closed_at_start_data()
+{
+    QTest::addColumn<bool>("peakcalc");
+    QTest::addColumn<QList<int>>("closed");
+    const QList<std::pair<const char *, QList<int>>> sets {
+        {"standard input", {STDIN_FILENO}},
+        {"standard output", {STDOUT_FILENO}},
+        {"error stream", {STDERR_FILENO}},
+        {"all three", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}},
+    };
+    for (const bool peakcalc : {true, false})
+        for (const auto &[what, fds] : sets)
+            QTest::addRow("%s, %s closed", peakcalc ? "peakcalc" : "dbmconv", what)
+                << peakcalc << fds;
+}
+
+// On a real display the toolkit opens its connection at start-up; a closed
+// standard stream must not hand it the stream's number, or the first trace
+// line or diagnostic goes down the connection and the window freezes.
+void TestHostileEnvironment::streams_closed_at_start()
+{
+    QFETCH(bool, peakcalc);
+    QFETCH(QList<int>, closed);
+    const QString display = x_display();
+    if (display.isEmpty())
+        return;
+    // Each program writes a trace line, then a diagnostic, and must go on
+    // answering: the field shows the result, the clock keeps ticking.
+    const Run run = peakcalc
+        ? run_program(PEAKCALC_PATH,
+                      {type("pluse_width", "10"), type("repet_freq", "20"), type("avg_power", "5"),
+                       click("pushButton"), read("peak_power"), click("pushButton"),
+                       type("avg_power", "abc"), click("pushButton"), read("avg_power"),
+                       type("avg_power", "5"), click("pushButton"), read("peak_power")},
+                      {.closedAtStart = closed, .display = display})
+        : run_program(DBMCONV_PATH,
+                      {type("dbmDisplay", "3"), click("dbmtomw"), read("mwDisplay"),
+                       type("dbmDisplay", "abc"), click("dbmtomw"), type("mwDisplay", "2"),
+                       click("mwtodbm"), read("dbmDisplay"), wait(2500)},
+                      {.closedAtStart = closed, .display = display});
+    QVERIFY2(ended_well(run), qPrintable(describe(run)));
+    const QStringList expected
+        = peakcalc ? QStringList {"25.0", "abc", "25.0"} : QStringList {"1.995", "3.010"};
+    QCOMPARE(texts_read(run), expected);
+    if (!peakcalc) {
+        QString why;
+        QVERIFY2(clock_ran(run.steps.last()["clock"].toArray(), 2500, why), qPrintable(why));
+    }
+}
+
+void TestHostileEnvironment::no_display_ends_with_one_sentence_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("display");
+    for (const QString &path : {u"" PEAKCALC_PATH ""_s, u"" DBMCONV_PATH ""_s}) {
+        const QByteArray name = QFileInfo(path).fileName().toUtf8();
+        QTest::addRow("%s, no display named", name.constData()) << path << QString();
+        QTest::addRow("%s, a display nobody serves", name.constData()) << path << u":77"_s;
+    }
+}
+
+// Where no window can be opened, a plain sentence and status 1: no abort,
+// no core file, none of the toolkit's own wording.
+void TestHostileEnvironment::no_display_ends_with_one_sentence()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, display);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("DISPLAY");
+    if (!display.isEmpty())
+        env.insert("DISPLAY", display);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, {});
+    QVERIFY(process.waitForFinished(30'000));
+
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    const QString name = QFileInfo(program).fileName();
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             name + u" needs a desktop to open its window on, and none could be reached.\n"_s);
+}
+
+void TestHostileEnvironment::cleanupTestCase()
+{
+    if (m_xServer.state() != QProcess::NotRunning) {
+        m_xServer.terminate();
+        m_xServer.waitForFinished(5000);
+    }
+}
+
+// A private virtual X server, started on first use; empty after skipping or
+// failing the calling test when none can be started.
+QString TestHostileEnvironment::x_display()
+{
+    if (!m_display.isEmpty())
+        return m_display;
+    // -displayfd 1: the server picks a free display and names it on stdout.
+    m_xServer.start(u"Xvfb"_s,
+                    {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s,
+                     u"-nolisten"_s, u"tcp"_s});
+    if (m_xServer.waitForStarted(10'000) && m_xServer.waitForReadyRead(10'000))
+        m_display = u":"_s + QString::fromLatin1(m_xServer.readLine().trimmed());
+    if (m_display.size() > 1)
+        return m_display;
+    m_display.clear();
+    const QString why
+        = u"no virtual X server (xvfb) could be started: "_s + m_xServer.errorString();
+    if (qEnvironmentVariable("CI") == u"true")
+        QTest::qFail(qPrintable(why + u"; the set-up must install it"_s), __FILE__, __LINE__);
+    else
+        QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
+    return {};
 }
 
 QTEST_GUILESS_MAIN(TestHostileEnvironment)

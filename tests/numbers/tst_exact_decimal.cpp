@@ -3,8 +3,7 @@
 
 #include "numbers/exact_decimal.h"
 
-// Relative until this test links testsupport, which brings its include path.
-#include "../support/data_columns.h"
+#include "support/data_columns.h"
 
 #include <QTest>
 

@@ -6,8 +6,7 @@
 #include "peakcalc/widget.h"
 #include "ui_peak_form.h"
 
-// Relative until this test links testsupport, which brings its include path.
-#include "../support/data_columns.h"
+#include "support/data_columns.h"
 
 #include <QCoreApplication>
 #include <QEvent>
