@@ -98,6 +98,10 @@ Run run_program(const QString &program, const QJsonArray &steps, const Surroundi
     } else {
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", where.display);
+        // The X client library hands strndup names that end at their length,
+        // not at a zero; the sanitizer's strict string check would read on.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":strict_string_checks=0");
+        env.insert("LSAN_OPTIONS", u"suppressions="_s + QStringLiteral(XCB_LEAK_SUPPRESSIONS));
     }
     env.insert("HOSTILE_STEPS", stepsFile.fileName());
     env.insert("HOSTILE_REPORT", dir.filePath("report.json"));
