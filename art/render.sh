@@ -21,36 +21,51 @@ quick_to_decode() { # png
         -define png:compression-level=1 -define png:compression-filter=0 "PNG32:$1"
 }
 
+# The file-name mark of a picture drawn n times as fine: "" for the plain
+# one, "@2x", "@3x". The toolkit picks the finest one the screen's scale
+# needs (@2x from 101 % to 200 %, @3x above) by itself; at 100 % it reads
+# only the plain file.
+at_n() { # n
+    [ "$1" -eq 1 ] || echo "@${1}x"
+}
+
 # A vendor detail from vendor.cmake, XML-escaped for a drawing's text.
 vendor() {
     sed -n "s/^set($1[[:space:]]*\"\(.*\)\")/\1/p" ../vendor.cmake \
         | sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g'
 }
 
-# peakcalc: the window icon (one 32 x 32 image, 32 bits per pixel) and the
-# logo picture drawn above the power fields.
+# peakcalc: the window icon (one 32 x 32 image, 32 bits per pixel; 64 x 64
+# for scaled screens) and the logo picture drawn above the power fields.
 if [ -f logo.svg ]; then
     render logo.svg 32 32 "$tmp/logo-32.png"
     icotool --create --output ../peakcalc/img/logo.ico "$tmp/logo-32.png"
+    render logo.svg 64 64 "$tmp/logo-64.png"
+    icotool --create --output ../peakcalc/img/logo@2x.ico "$tmp/logo-64.png"
 fi
 if [ -f logo-banner.svg ]; then
     render logo-banner.svg 640 426 ../peakcalc/img/icon.png
     quick_to_decode ../peakcalc/img/icon.png
 fi
 
-# dbmconv: the window icon and the meter's front panel. The panel is PNG data
-# kept under the name bakgrd.jpg; the image loader goes by the content.
+# dbmconv: the window icon and the meter's front panel, each also twice as
+# fine, the panel three times too (it fills the window). The panel is PNG
+# data kept under the name bakgrd.jpg; the image loader goes by the content.
 if [ -f logo.svg ]; then
     render logo.svg 256 256 ../dbmconv/img/logo.png
     quick_to_decode ../dbmconv/img/logo.png
+    render logo.svg 512 512 ../dbmconv/img/logo@2x.png
+    quick_to_decode ../dbmconv/img/logo@2x.png
 fi
 if [ -f meter-panel.svg ]; then
     phone=$(vendor VENDOR_PHONE)
     web=$(vendor VENDOR_WEB)
     sed "s|@VENDOR_PHONE@|$phone|; s|@VENDOR_WEB@|$web|" meter-panel.svg >"$tmp/meter-panel.svg"
-    render "$tmp/meter-panel.svg" 320 520 "$tmp/bakgrd.png"
-    quick_to_decode "$tmp/bakgrd.png"
-    cp "$tmp/bakgrd.png" ../dbmconv/img/bakgrd.jpg
+    for n in 1 2 3; do
+        render "$tmp/meter-panel.svg" $((320 * n)) $((520 * n)) "$tmp/bakgrd.png"
+        quick_to_decode "$tmp/bakgrd.png"
+        cp "$tmp/bakgrd.png" "../dbmconv/img/bakgrd$(at_n "$n").jpg"
+    done
 fi
 
 # The icon Windows builds embed in both programs, at the sizes Explorer uses.
@@ -62,12 +77,15 @@ if [ -f logo.svg ]; then
     icotool --create --output ../assets/windows/app.ico "$tmp"/app-{16,32,48,256}.png
 fi
 
-# Desktop icons of both programs, at the sizes desktops look for; the
-# install step files them under each program's name in the hicolor theme.
-if [ -f logo.svg ]; then
-    mkdir -p ../assets/freedesktop/icons
-    for size in 16 24 32 48 64 128 256; do
-        render logo.svg "$size" "$size" "../assets/freedesktop/icons/logo-$size.png"
-    done
-fi
+# Each program's desktop icon, at the sizes desktops look for; the install
+# step files them under the program's name in the hicolor theme, beside the
+# SVG source as the scalable one.
+for app in peakcalc dbmconv; do
+    if [ -f "$app-icon.svg" ]; then
+        mkdir -p ../assets/freedesktop/icons
+        for size in 16 24 32 48 64 128 256; do
+            render "$app-icon.svg" "$size" "$size" "../assets/freedesktop/icons/$app-$size.png"
+        done
+    fi
+done
 exit 0

@@ -40,6 +40,16 @@ for app in peakcalc dbmconv; do
         test -f "/usr/share/icons/hicolor/${size}x${size}/apps/com.example.$app.png"
     done
 done
+# Side by side in a menu the two must be told apart: each has its own icon.
+for size in 16x16 256x256 scalable; do
+    dir="/usr/share/icons/hicolor/$size/apps"
+    ext=png
+    [ "$size" = scalable ] && ext=svg
+    if cmp -s "$dir/com.example.peakcalc.$ext" "$dir/com.example.dbmconv.$ext"; then
+        echo "peakcalc and dbmconv install the same $size icon" >&2
+        exit 1
+    fi
+done
 echo "desktop entries, metainfo and icons valid"
 
 # Each page must be where man finds it and render without a groff warning.

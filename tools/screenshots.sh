@@ -7,7 +7,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/release}"
 
-. "$root/tools/private-x-server.sh"
+# Tall enough for dbmconv at 200 %.
+PRIVATE_X_SCREEN=1280x1200x24 . "$root/tools/private-x-server.sh"
 
 # click_type WINDOW X Y TEXT: clicks at (X, Y) inside the window, then types.
 click_type() {
@@ -18,7 +19,8 @@ click_type() {
 shoot() { # program output steps...
     local program=$1 output=$2
     shift 2
-    "$build/$program/$program" >/dev/null &
+    # SHOOT_ENV: settings for this one start, such as a scale factor.
+    env ${SHOOT_ENV:-} "$build/$program/$program" >/dev/null &
     local pid=$!
     local window
     window=$(xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
@@ -46,3 +48,13 @@ dbmconv_example() { # 3 dBm: 1.995 mW
 mkdir -p "$root/docs"
 shoot peakcalc "$root/docs/peakcalc.png" peakcalc_example
 shoot dbmconv "$root/docs/dbmconv.png" dbmconv_example
+
+# dbmconv at 200 %, once with the toolkit told to ignore the finer pictures,
+# so it enlarges the plain panel, and once drawn from the @2x panel.
+dbmconv_example_200() {
+    click_type "$1" 288 310 3
+    click_type "$1" 200 620
+}
+SHOOT_ENV="QT_SCALE_FACTOR=2 QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING=1" \
+    shoot dbmconv "$root/docs/dbmconv-1x.png" dbmconv_example_200
+SHOOT_ENV="QT_SCALE_FACTOR=2" shoot dbmconv "$root/docs/dbmconv-2x.png" dbmconv_example_200

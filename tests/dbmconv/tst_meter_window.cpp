@@ -10,6 +10,7 @@
 #include "support/expectations.h"
 #include "support/modal_box.h"
 #include "support/output_capture.h"
+#include "support/picture_checks.h"
 #include "support/press_watch.h"
 #include "support/screen_reader.h"
 
@@ -30,6 +31,7 @@
 #include <optional>
 
 using namespace Qt::StringLiterals;
+using testsupport::colour_distance;
 using testsupport::column;
 
 namespace {
@@ -51,73 +53,6 @@ void click_at(QWidget *window, QPoint p)
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, p));
 }
 
-int distance(QRgb a, QRgb b)
-{
-    return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
-}
-
-bool is_white(QRgb c)
-{
-    return qAlpha(c) == 255 && qRed(c) >= 250 && qGreen(c) >= 250 && qBlue(c) >= 250;
-}
-
-// Where rect first holds a pixel that is not opaque white; empty when none.
-QString first_not_white(const QImage &img, const QRect &rect)
-{
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (!is_white(img.pixel(x, y)))
-                return u"not white at %1,%2"_s.arg(x).arg(y);
-    return {};
-}
-
-QList<QRgb> ring_around(const QImage &img, const QRect &r, int gap)
-{
-    const QRect o = r.adjusted(-gap, -gap, gap, gap);
-    QList<QRgb> ring;
-    for (int x = o.left(); x <= o.right(); ++x)
-        ring << img.pixel(x, o.top()) << img.pixel(x, o.bottom());
-    for (int y = o.top() + 1; y < o.bottom(); ++y)
-        ring << img.pixel(o.left(), y) << img.pixel(o.right(), y);
-    return ring;
-}
-
-QRgb median_colour(QList<QRgb> px)
-{
-    auto channel = [&](int (*get)(QRgb)) {
-        QList<int> v;
-        for (QRgb c : px)
-            v << get(c);
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    return qRgb(channel(qRed), channel(qGreen), channel(qBlue));
-}
-
-// Something stands out from the casing under rect: the casing just around it
-// is one colour, and most of rect differs from it. Reports what is wrong and
-// returns false, for QVERIFY(drawn_under(...)).
-bool drawn_under(const QImage &img, const QRect &rect, double minFill, const char *what)
-{
-    const QList<QRgb> ring = ring_around(img, rect, 5);
-    const QRgb casing = median_colour(ring);
-    const auto casingLike
-        = std::count_if(ring.begin(), ring.end(), [&](QRgb c) { return distance(c, casing) < 45; });
-    if (!QTest::qVerify(casingLike >= ring.size() * 8 / 10, "casingLike >= ring.size() * 8 / 10",
-                        qPrintable(u"%1: the panel around it is not plain casing"_s.arg(what)),
-                        __FILE__, __LINE__))
-        return false;
-    const QRect inside = rect.adjusted(3, 3, -3, -3);
-    int differing = 0;
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            differing += distance(img.pixel(x, y), casing) > 60;
-    const double fill = double(differing) / (inside.width() * inside.height());
-    return QTest::qVerify(fill >= minFill, "fill >= minFill",
-                          qPrintable(u"%1: only %2 of it is drawn"_s.arg(what).arg(fill)), __FILE__,
-                          __LINE__);
-}
-
 // Where the window shows the picture: the group's frame may shift it by a
 // pixel or two and tint it faintly, but far-apart opaque points agree under
 // one shift only if it is drawn unscaled.
@@ -130,7 +65,7 @@ std::optional<QPoint> picture_shift(const QImage &shown, const QImage &img)
             const QPoint shift(dx, dy);
             if (std::all_of(probes.begin(), probes.end(), [&](QPoint p) {
                     return qAlpha(img.pixel(p)) == 255
-                        && distance(shown.pixel(p + shift), img.pixel(p)) <= 12;
+                        && colour_distance(shown.pixel(p + shift), img.pixel(p)) <= 12;
                 }))
                 return shift;
         }
@@ -435,32 +370,13 @@ void TestMeterWindow::picture_lies_under_the_controls()
 {
     const QImage img = QImage(u":/img/bakgrd.jpg"_s).convertToFormat(QImage::Format_ARGB32);
 
-    // Each field sits wholly on a white display box with its unit printed
-    // to the right.
-    for (const char *name : {"dbmDisplay", "mwDisplay"}) {
-        const QRect field = child<QLineEdit>(name)->geometry();
-        const QString stray = first_not_white(img, field);
-        QVERIFY2(stray.isEmpty(), qPrintable(name + u": "_s + stray));
-        int ink = 0;
-        const QRect caption(field.right() + 6, field.top(), 40, field.height());
-        for (int y = caption.top(); y <= caption.bottom(); ++y)
-            for (int x = caption.left(); x <= caption.right(); ++x)
-                ink += qGray(img.pixel(x, y)) < 100;
-        QVERIFY2(ink > 40, name);
-    }
-
-    // The clock group stands on a blank white strip.
-    const QString stray = first_not_white(img, child<QGroupBox>("groupBox")->geometry());
-    QVERIFY2(stray.isEmpty(), qPrintable(u"clock strip: "_s + stray));
-
-    // A key under every key button, the round logo under the logo button.
-    for (const char *name : {"dbmtomw", "mwtodbm", "zero"})
-        QVERIFY(drawn_under(img, child<QPushButton>(name)->geometry(), 0.85, name));
-    QVERIFY(drawn_under(img, child<QPushButton>("pushButton")->geometry(), 0.4, "logo"));
+    // The fields on the display boxes, the clock on its blank strip, a key
+    // under every key button, the round logo under the logo button.
+    QVERIFY(testsupport::picture_lies_under_the_controls(img, m_window.get()));
 
     // The printed bottom row is drawn and nothing but the picture covers it.
     for (const QRect &key : {HoldKey, DbKey, LambdaKey}) {
-        QVERIFY(drawn_under(img, key, 0.85, "bottom row key"));
+        QVERIFY(testsupport::drawn_under(img, key, 0.85, "bottom row key"));
         QCOMPARE(m_window->childAt(key.center()), child<QGroupBox>("bgpad"));
     }
 }
@@ -476,7 +392,7 @@ void TestMeterWindow::picture_drawn_at_natural_size_and_repeated()
     QVERIFY2(shift, "the picture is not drawn at its natural size");
     // and again one picture width to the right
     for (const QPoint &p : {QPoint(50, 300), QPoint(55, 480), QPoint(72, 461)})
-        QVERIFY(distance(shown.pixel(p + *shift + QPoint(320, 0)), img.pixel(p)) <= 12);
+        QVERIFY(colour_distance(shown.pixel(p + *shift + QPoint(320, 0)), img.pixel(p)) <= 12);
 }
 
 void TestMeterWindow::buttons_let_the_picture_show_through()
@@ -490,7 +406,7 @@ void TestMeterWindow::buttons_let_the_picture_show_through()
         int same = 0;
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
-                same += distance(shown.pixel(QPoint(x, y) + *shift), img.pixel(x, y)) <= 12;
+                same += colour_distance(shown.pixel(QPoint(x, y) + *shift), img.pixel(x, y)) <= 12;
         QVERIFY2(same >= r.width() * r.height() * 9 / 10, name);
     }
 }
