@@ -58,9 +58,11 @@ if [ -f logo.svg ]; then
     quick_to_decode ../dbmconv/img/logo@2x.png
 fi
 if [ -f meter-panel.svg ]; then
+    name=$(vendor VENDOR_NAME)
     phone=$(vendor VENDOR_PHONE)
     web=$(vendor VENDOR_WEB)
-    sed "s|@VENDOR_PHONE@|$phone|; s|@VENDOR_WEB@|$web|" meter-panel.svg >"$tmp/meter-panel.svg"
+    sed "s|@VENDOR_NAME@|$name|; s|@VENDOR_PHONE@|$phone|; s|@VENDOR_WEB@|$web|" \
+        meter-panel.svg >"$tmp/meter-panel.svg"
     for n in 1 2 3; do
         render "$tmp/meter-panel.svg" $((320 * n)) $((520 * n)) "$tmp/bakgrd.png"
         quick_to_decode "$tmp/bakgrd.png"
