@@ -1,5 +1,6 @@
 #include "appshell/display_guard.h"
 #include "appshell/trace.h"
+#include "dbmconv/form_preload.h"
 #include "dbmconv/widget.h"
 
 #include <QApplication>
@@ -20,6 +21,9 @@ int main(int argc, char *argv[])
     // Ties the window to its desktop entry, for the icon and name a Wayland
     // dock shows.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.dbmconv"));
+    // The form's fonts and the picture its style sheet names, ready before
+    // the window is built and on two cores at once.
+    dbmconv::preload_for_form(QStringLiteral(":/img/bakgrd.jpg"));
     Widget window;
     window.show();
     return app.exec();

@@ -3,7 +3,9 @@
 # fails), installs it with apt-get as a user would, checks what it installed
 # (desktop entries, metainfo, icons, manual pages), starts each installed
 # program on a virtual X server and closes it as a window manager does
-# (it must map its window and end with status 0), then removes the package
+# (it must map its window and end with status 0), starts each natively under
+# Wayland on a headless weston compositor (tools/wayland-check.sh: it must map
+# its window with its desktop entry's id as app id), then removes the package
 # and checks that nothing is left behind. Run as root or with sudo.
 # Builds with the release preset, into build/release.
 set -euo pipefail
@@ -73,6 +75,7 @@ echo "manual pages installed and clean"
 for app in peakcalc dbmconv; do
     "$build/tools/window_probe/window_probe" --runs 1 -- "/usr/bin/$app" | sed "s/^/$app: /"
 done
+"$root/tools/wayland-check.sh" /usr/bin/peakcalc /usr/bin/dbmconv
 
 $sudo apt-get remove -y -q laser-calculators >/dev/null
 left=""

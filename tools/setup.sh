@@ -22,6 +22,7 @@ if [ "${1:-}" = "--tests" ]; then
         clang libclang-rt-14-dev        # fuzzers and sanitizers
         locales                         # a decimal-comma locale to test under
         xvfb libx11-dev                 # real X windows for the installed-program checks
+        weston qt6-wayland              # ... and a headless Wayland compositor for them
         dpkg-dev file desktop-file-utils appstream lintian   # building and checking the package
         clang-format                    # the formatting check
     )

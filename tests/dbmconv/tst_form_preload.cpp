@@ -1,0 +1,85 @@
+// The start-up preload changes nothing the window shows: the form finds the
+// preloaded picture instead of decoding it again, and a window built after
+// the preload looks, pixel for pixel, like one built without it.
+
+#include "dbmconv/form_preload.h"
+#include "dbmconv/widget.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Picture = u":/img/bakgrd.jpg"_s;
+// The clock shows the time of its own start; both windows show this instead.
+const QString FixedTime = u"12:34:56"_s;
+
+// The window as it is first shown, with the clock fixed.
+QImage first_show(Widget &window)
+{
+    window.findChild<QLabel *>(u"time"_s)->setText(FixedTime);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {};
+    return window.grab().toImage();
+}
+
+} // namespace
+
+class TestFormPreload : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void window_shows_the_same_with_and_without_preload();
+    void form_finds_the_preloaded_picture();
+};
+
+// First in a fresh process, like the program: nothing is cached yet and the
+// font database is still empty when the preload runs.
+void TestFormPreload::window_shows_the_same_with_and_without_preload()
+{
+    QVERIFY(!dbmconv::preload_for_form(Picture).isNull());
+    const auto preloaded = std::make_unique<Widget>();
+    const QImage withPreload = first_show(*preloaded);
+
+    QPixmapCache::clear();
+    const auto plain = std::make_unique<Widget>();
+    const QImage without = first_show(*plain);
+
+    QVERIFY(!without.isNull());
+    QCOMPARE(withPreload.size(), QSize(322, 520));
+    QCOMPARE(withPreload, without);
+}
+
+void TestFormPreload::form_finds_the_preloaded_picture()
+{
+    QPixmapCache::clear();
+    const QPixmap preloaded = dbmconv::preload_for_form(Picture);
+    QVERIFY(!preloaded.isNull());
+    // The style sheet loads the picture by this very name: one decode, shared.
+    QCOMPARE(QPixmap(Picture).cacheKey(), preloaded.cacheKey());
+    QCOMPARE(preloaded.toImage(), QPixmap::fromImage(QImage(Picture)).toImage());
+}
+
+// QTEST_MAIN with the offscreen platform as default, so the suite runs
+// without a display when started by hand too.
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Q_INIT_RESOURCE(source_rc);
+    QApplication app(argc, argv);
+    TestFormPreload test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_form_preload.moc"

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Starts each program named on the command line natively under Wayland, on a
+# private headless weston compositor, and checks in the Wayland protocol log
+# (WAYLAND_DEBUG=1) that it maps its window there: an xdg toplevel whose app
+# id is the program's desktop entry id, com.example.<program>, which is what
+# ties the window to its entry's icon and name in a dock, then a configure
+# acknowledged and a first picture (a buffer) attached and committed to the
+# toplevel's surface. The headless compositor takes no input and nothing
+# outside a Wayland client can ask its window to close, so once mapped each
+# program is ended with SIGTERM; it must still be running by then.
+#   tools/wayland-check.sh /usr/bin/peakcalc /usr/bin/dbmconv
+# Needs weston and qt6-wayland.
+set -euo pipefail
+(($#)) || { echo "usage: $0 program..." >&2; exit 2; }
+
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+socket=wayland-check
+compositor=""
+cleanup() {
+    [ -z "$compositor" ] || kill "$compositor" 2>/dev/null || true
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
+
+# --no-config: the user's weston.ini has no say in the check.
+XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket="$socket" \
+    --idle-time=0 --no-config >"$runtime/weston.log" 2>&1 &
+compositor=$!
+for ((i = 0; i < 100; i++)); do
+    [ -S "$runtime/$socket" ] && break
+    sleep 0.05
+done
+if [ ! -S "$runtime/$socket" ]; then
+    echo "the headless weston compositor did not start:" >&2
+    cat "$runtime/weston.log" >&2
+    exit 1
+fi
+
+# Reads a protocol log; prints the toplevel's app id, then "mapped" once a
+# buffer was attached to and committed on the toplevel's own surface after
+# its first configure was acknowledged.
+mapped_window() {
+    awk '
+        match($0, /get_xdg_surface\(new id xdg_surface@[0-9]+, wl_surface@[0-9]+\)/) {
+            split(substr($0, RSTART, RLENGTH), id, /@|[,)]/); surfaceOf[id[2]] = id[4]
+        }
+        match($0, /xdg_surface@[0-9]+\.get_toplevel\(new id xdg_toplevel@[0-9]+/) {
+            split(substr($0, RSTART, RLENGTH), id, /@|\./); xdg = id[2]; toplevel = id[4]
+            surface = surfaceOf[xdg]
+        }
+        toplevel != "" && index($0, "-> xdg_toplevel@" toplevel ".set_app_id(\"") {
+            appId = $0; sub(/.*set_app_id\("/, "", appId); sub(/"\).*/, "", appId)
+        }
+        xdg != "" && index($0, "-> xdg_surface@" xdg ".ack_configure(") { configured = 1 }
+        configured && index($0, "-> wl_surface@" surface ".attach(wl_buffer@") { attached = 1 }
+        attached && index($0, "-> wl_surface@" surface ".commit()") { mapped = 1 }
+        END { print appId; if (mapped) print "mapped" }
+    ' "$1"
+}
+
+status=0
+for program in "$@"; do
+    name=$(basename "$program")
+    log="$runtime/$name.wayland.log"
+    env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" \
+        XDG_RUNTIME_DIR="$runtime" WAYLAND_DEBUG=1 "$program" >/dev/null 2>"$log" &
+    pid=$!
+    start=$(date +%s%N)
+    verdict=""
+    for ((i = 0; i < 200; i++)); do
+        verdict=$(mapped_window "$log")
+        [[ "$verdict" == *mapped ]] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    took=$((($(date +%s%N) - start) / 1000000))
+    running=yes
+    kill -0 "$pid" 2>/dev/null || running=no
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    app_id=$(head -n 1 <<<"$verdict")
+    if [[ "$verdict" != *mapped ]] || [ "$running" = no ]; then
+        echo "$name: no window mapped natively under Wayland (still running: $running)" >&2
+        grep -v '^\[' "$log" | head -n 20 >&2 || true
+        status=1
+    elif [ "$app_id" != "com.example.$name" ]; then
+        echo "$name: mapped under Wayland with app id \"$app_id\", not \"com.example.$name\"" >&2
+        status=1
+    else
+        echo "$name: mapped natively under Wayland within $took ms, app id $app_id; ended with SIGTERM"
+    fi
+done
+exit $status
