@@ -16,7 +16,7 @@ void diagnostic_line(QStringView text);
 // device, so that nothing else (the display connection, say) can take its
 // number and receive trace lines; and writing to a pipe whose reader has
 // gone becomes an ignored error instead of a signal that ends the process.
-// Call first thing at start-up, before anything opens a descriptor.
+// Called before anything opens a descriptor; Application does so.
 void prepare_standard_streams();
 
 } // namespace appshell

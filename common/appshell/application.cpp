@@ -1,0 +1,20 @@
+#include "appshell/application.h"
+
+#include "appshell/trace.h"
+
+namespace appshell {
+
+detail::BeforeTheToolkit::BeforeTheToolkit(const QString &programName)
+{
+    prepare_standard_streams();
+    noDisplay.emplace(programName);
+}
+
+Application::Application(int &argc, char **argv, const QString &programName)
+    : BeforeTheToolkit(programName), QApplication(argc, argv)
+{
+    noDisplay.reset();
+    setDesktopFileName(QStringLiteral("com.example.") + programName);
+}
+
+} // namespace appshell

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "appshell/display_guard.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <optional>
+
+namespace appshell {
+
+namespace detail {
+// Made before the toolkit's application object, so that its work is done
+// before the toolkit opens anything and its guard holds while the toolkit
+// starts.
+struct BeforeTheToolkit
+{
+    explicit BeforeTheToolkit(const QString &programName);
+    std::optional<DisplayGuard> noDisplay;
+};
+} // namespace detail
+
+// The application object of both programs. Before the toolkit starts, the
+// standard streams are made safe (prepare_standard_streams); while it
+// starts, a missing display ends the program with one plain sentence
+// (DisplayGuard); once it runs, the program's windows are tied to its
+// desktop entry com.example.<programName>, for the icon and name a Wayland
+// dock shows.
+class Application : private detail::BeforeTheToolkit, public QApplication
+{
+public:
+    Application(int &argc, char **argv, const QString &programName);
+};
+
+} // namespace appshell
