@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTime>
 #include <QTimer>
@@ -107,21 +110,29 @@ void checkDrawnUnder(const QImage &img, const QRect &rect, double minFill, const
 
 // Where the window shows the picture: the group's frame may shift it by a
 // pixel or two and tint it faintly, but far-apart opaque points agree under
-// one shift only if it is drawn unscaled.
+// one shift only if it is drawn unscaled. Smooth parts of the picture agree
+// within the tint a pixel off too, so the closest shift wins.
 std::optional<QPoint> pictureShift(const QImage &shown, const QImage &img)
 {
     const QList<QPoint> probes {lambdaKey.center(), QPoint(50, 300), QPoint(165, 494),
                                 QPoint(160, 30), QPoint(265, 440)};
+    std::optional<QPoint> best;
+    int bestTotal = 0;
     for (int dy = 0; dy <= 2; ++dy)
         for (int dx = 0; dx <= 2; ++dx) {
             const QPoint shift(dx, dy);
+            int total = 0;
             if (std::all_of(probes.begin(), probes.end(), [&](QPoint p) {
-                    return qAlpha(img.pixel(p)) == 255
-                        && distance(shown.pixel(p + shift), img.pixel(p)) <= 12;
-                }))
-                return shift;
+                    const int d = distance(shown.pixel(p + shift), img.pixel(p));
+                    total += d;
+                    return qAlpha(img.pixel(p)) == 255 && d <= 12;
+                })
+                && (!best || total < bestTotal)) {
+                best = shift;
+                bestTotal = total;
+            }
         }
-    return std::nullopt;
+    return best;
 }
 
 int secondsBetween(const QTime &a, const QTime &b)
@@ -147,6 +158,7 @@ private Q_SLOTS:
     void pictureIsPngWithAlpha();
     void pictureLiesUnderControls();
     void pictureDrawnAtNaturalSizeAndRepeats();
+    void buttonsLetThePictureShowThrough_data();
     void buttonsLetThePictureShowThrough();
 
     void convertKeys_data();
@@ -372,8 +384,29 @@ void TestMeterWindow::pictureDrawnAtNaturalSizeAndRepeats()
         QVERIFY(distance(shown.pixel(p + *shift + QPoint(320, 0)), img.pixel(p)) <= 12);
 }
 
+// Every style this Qt has: the Windows styles draw a button's bevel their own
+// way, and the logo must show through under each.
+void TestMeterWindow::buttonsLetThePictureShowThrough_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString &style : QStyleFactory::keys())
+        QTest::newRow(qPrintable(style)) << style;
+}
+
 void TestMeterWindow::buttonsLetThePictureShowThrough()
 {
+    QFETCH(QString, style);
+    const QString defaultStyle = QApplication::style()->name();
+    const auto restore = qScopeGuard([&] {
+        window.reset();
+        QApplication::setStyle(defaultStyle);
+    });
+    window.reset();
+    QApplication::setStyle(style);
+    window = std::make_unique<Widget>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
     const QImage img = QImage(u":/img/bakgrd.jpg"_s).convertToFormat(QImage::Format_ARGB32);
     const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const std::optional<QPoint> shift = pictureShift(shown, img);
