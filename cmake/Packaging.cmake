@@ -1,8 +1,12 @@
 # The Debian package: `cpack -G DEB` in the build folder. Run-time library
 # dependencies come from the binaries through dpkg-shlibdeps.
+if(WIN32)
+    include(cmake/windows/Packaging.cmake)
+    return()
+endif()
 set(CPACK_PACKAGE_NAME "laser-calculators")
-set(CPACK_PACKAGE_VENDOR "Ornavik")
-set(CPACK_PACKAGE_CONTACT "Ornavik <${VENDOR_EMAIL_2}>")
+set(CPACK_PACKAGE_VENDOR "${VENDOR_NAME}")
+set(CPACK_PACKAGE_CONTACT "${VENDOR_NAME} <${VENDOR_EMAIL_2}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Peak power and dBm/mW calculators for laser and fibre-optic work")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "peakcalc converts between the average and the peak power of a pulsed light source; "

@@ -98,3 +98,30 @@ if [ "$what" = qt ]; then
     echo "$qt_prefix"
     exit 0
 fi
+
+# --- Both programs, the installer and the zip ---------------------------------
+# The installed Qt's toolchain file brings in its settings and chains to ours
+# by this path, not the one recorded when Qt was built.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
+    -DBUILD_TESTING=ON >"$build.configure.log" 2>&1 \
+    || fail "configuring the Windows build failed (see $build.configure.log)"
+cmake --build "$build" --target peakcalc dbmconv >"$build.build.log" 2>&1 \
+    || fail "building peakcalc.exe and dbmconv.exe failed (see $build.build.log)"
+
+# Packed into a scratch folder and moved into place only when both are made,
+# so a failed run leaves no installer or zip that looks finished.
+packages="$build/packages"
+rm -rf "$packages" "$packages.tmp"
+(cd "$build" && cpack -B "$packages.tmp") >"$build.cpack.log" 2>&1 \
+    || { rm -rf "$packages.tmp"; fail "making the installer and zip failed (see $build.cpack.log)"; }
+installer="$(find "$packages.tmp" -maxdepth 1 -name '*-win64.exe' -print -quit)"
+zip="$(find "$packages.tmp" -maxdepth 1 -name '*-win64.zip' -print -quit)"
+[ -n "$installer" ] && [ -n "$zip" ] \
+    || { rm -rf "$packages.tmp"; fail "cpack made no installer or no zip (see $build.cpack.log)"; }
+mkdir -p "$packages"
+mv "$installer" "$zip" "$packages/"
+rm -rf "$packages.tmp"
+echo "$packages/${installer##*/}"
+echo "$packages/${zip##*/}"

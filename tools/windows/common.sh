@@ -18,9 +18,9 @@ need_packages() {
     done
     ((${#missing[@]})) || return 0
     echo "Installing: ${missing[*]}"
-    $sudo apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null \
+    $sudo apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null 2>&1 \
         || fail "apt-get update failed (no network or no package archive?)"
     DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 \
-        install -y -q --no-install-recommends "${missing[@]}" >/dev/null \
+        install -y -q --no-install-recommends "${missing[@]}" >/dev/null 2>&1 \
         || fail "could not install: ${missing[*]}"
 }

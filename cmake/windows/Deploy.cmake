@@ -1,0 +1,21 @@
+# Everything the programs load at run time goes beside them, so the installed
+# folder and the portable zip start on any Windows PC: the Qt libraries, the
+# platform and style plugins in the sub-folders Qt looks for next to the
+# program, and the MinGW runtime.
+set(deploy_dir "${CMAKE_INSTALL_BINDIR}")
+
+install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
+        DESTINATION "${deploy_dir}")
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
+        DESTINATION "${deploy_dir}/platforms")
+install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>
+        DESTINATION "${deploy_dir}/styles")
+
+foreach(dll IN ITEMS libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
+    execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=${dll}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+        message(FATAL_ERROR "The MinGW runtime ${dll} was not found beside ${CMAKE_CXX_COMPILER}")
+    endif()
+    install(FILES "${path}" DESTINATION "${deploy_dir}")
+endforeach()
