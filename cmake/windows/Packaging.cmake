@@ -26,7 +26,7 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_PACKAGE_EXECUTABLES "peakcalc;峰值功率计算;dbmconv;光功率转换器")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY "${CMAKE_INSTALL_BINDIR}")
 # The shortcut names are Chinese: a Unicode installer keeps them intact.
-set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-INPUTCHARSET UTF8 -XUnicode\\ true")
+set(CPACK_NSIS_DEFINES "Unicode true")
 # The zip unpacks into one folder of its own.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
