@@ -22,3 +22,16 @@ foreach(dll IN ITEMS libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
     endif()
     install(FILES "${path}" DESTINATION "${deploy_dir}")
 endforeach()
+
+# The libraries above come with their debugging sections; a stripping install
+# (as CPack's, CPACK_STRIP_FILES) drops them as it does for the programs.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        file(GLOB_RECURSE dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${deploy_dir}/*.dll\")
+        foreach(dll IN LISTS dlls)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${dll}\" RESULT_VARIABLE failed)
+            if(failed)
+                message(FATAL_ERROR \"Could not strip \${dll}\")
+            endif()
+        endforeach()
+    endif()")

@@ -27,7 +27,5 @@ set(CPACK_PACKAGE_EXECUTABLES "peakcalc;峰值功率计算;dbmconv;光功率转�
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY "${CMAKE_INSTALL_BINDIR}")
 # The shortcut names are Chinese: a Unicode installer keeps them intact.
 set(CPACK_NSIS_DEFINES "Unicode true")
-# The zip unpacks into one folder of its own.
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
 include(CPack)
