@@ -25,7 +25,8 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # Start-menu shortcuts, named as on the Linux desktop.
 set(CPACK_PACKAGE_EXECUTABLES "peakcalc;峰值功率计算;dbmconv;光功率转换器")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY "${CMAKE_INSTALL_BINDIR}")
-# The shortcut names are Chinese: a Unicode installer keeps them intact.
-set(CPACK_NSIS_DEFINES "Unicode true")
+# A 64-bit installer for 64-bit programs (it runs where they run, Wine's
+# wine64 included), and Unicode, so the Chinese shortcut names stay intact.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 
 include(CPack)

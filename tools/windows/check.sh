@@ -48,7 +48,8 @@ done
 export WINEPATH="$(winpath "$qt_prefix/bin");${mingw_dirs[0]};${mingw_dirs[1]}"
 export QT_PLUGIN_PATH="$(winpath "$qt_prefix/plugins")"
 for t in "${tests[@]}"; do
-    exe="$(find "$build/tests" -name "$t.exe" -print -quit)"
+    exe="$(find "$build" -maxdepth 3 -name "$t.exe" -print -quit)"
+    [ -n "$exe" ] || { flunk "$t.exe was not built"; continue; }
     # The window tests run on the windows platform with its own style.
     if (cd "$(dirname "$exe")" && timeout 300 wine "$exe" >"$build.$t.log" 2>&1); then
         pass "$t under Wine ($(grep -m1 '^Totals' "$build.$t.log"))"
@@ -61,7 +62,7 @@ wineserver -w
 
 # --- Silent install -----------------------------------------------------------
 progdir="$WINEPREFIX/drive_c/Program Files/laser-calculators"
-menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/laser-calculators"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/激光计算器"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\laser-calculators'
 timeout 300 wine "$installer" /S >"$scratch/install.log" 2>&1; wineserver -w
 if [ -f "$progdir/bin/peakcalc.exe" ] && [ -f "$progdir/bin/dbmconv.exe" ]; then
@@ -116,9 +117,9 @@ if [ -n "$win" ]; then
     type_into "$win" 205 140 20
     type_into "$win" 205 290 5
     click_at "$win" 205 375
-    expect_field "$(read_field "$win" 205 460)" "25.0" "peakcalc: 10, 20 and average 5 give peak"
     screenshot "$win" windows-peakcalc.png && pass "screenshot docs/windows-peakcalc.png" \
         || flunk "screenshot of peakcalc"
+    expect_field "$(read_field "$win" 205 460)" "25.0" "peakcalc: 10, 20 and average 5 give peak"
     xdotool windowclose "$win" 2>/dev/null || xdotool key --window "$win" alt+F4
 else
     flunk "peakcalc.exe mapped no window titled 峰值功率计算 (see $scratch/peakcalc.log)"
@@ -131,9 +132,9 @@ if [ -n "$win" ]; then
     sleep 2
     type_into "$win" 144 155 3
     click_at "$win" 100 310
-    expect_field "$(read_field "$win" 144 195)" "1.995" "dbmconv: 3 dBm in mW"
     screenshot "$win" windows-dbmconv.png && pass "screenshot docs/windows-dbmconv.png" \
         || flunk "screenshot of dbmconv"
+    expect_field "$(read_field "$win" 144 195)" "1.995" "dbmconv: 3 dBm in mW"
     click_at "$win" 95 100
     if about="$(timeout 20 xdotool search --sync --onlyvisible --name '^关于Ornavik$' 2>/dev/null | head -n1)" \
         && [ -n "$about" ]; then
