@@ -51,10 +51,13 @@ for t in "${tests[@]}"; do
     exe="$(find "$build" -maxdepth 3 -name "$t.exe" -print -quit)"
     [ -n "$exe" ] || { flunk "$t.exe was not built"; continue; }
     # The window tests run on the windows platform with its own style.
-    if (cd "$(dirname "$exe")" && timeout 300 wine "$exe" >"$build.$t.log" 2>&1); then
-        pass "$t under Wine ($(grep -m1 '^Totals' "$build.$t.log"))"
+    # Qt Test writes its report to a file: Wine's console output is unreliable.
+    log="$build.$t.log"
+    rm -f "$log"
+    if (cd "$(dirname "$exe")" && timeout 300 wine "$exe" -o "$(winpath "$log"),txt" >/dev/null 2>&1); then
+        pass "$t under Wine ($(grep -m1 '^Totals' "$log"))"
     else
-        flunk "$t under Wine: $(grep -m1 '^FAIL' "$build.$t.log" || tail -n1 "$build.$t.log")"
+        flunk "$t under Wine: $(grep -m1 '^FAIL' "$log" || echo "no report, see $log")"
     fi
 done
 unset WINEPATH QT_PLUGIN_PATH
@@ -85,7 +88,8 @@ fi
 # Starts an installed program and waits for its window; prints the window id.
 start_program() {
     local name="$1" title="$2"
-    (cd "$progdir/bin" && wine "$name.exe" >"$scratch/$name.log" 2>&1 &)
+    # Started apart from this shell's output, which the caller captures.
+    (cd "$progdir/bin" && exec wine "$name.exe") </dev/null >"$scratch/$name.log" 2>&1 &
     timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null | head -n1
 }
 # Types text into the field at (x, y) of the window, replacing what is there.
