@@ -50,7 +50,12 @@ export QT_PLUGIN_PATH="$(winpath "$qt_prefix/plugins")"
 for t in "${tests[@]}"; do
     exe="$(find "$build" -maxdepth 3 -name "$t.exe" -print -quit)"
     [ -n "$exe" ] || { flunk "$t.exe was not built"; continue; }
-    # The window tests run on the windows platform with its own style.
+    # The window tests run on the windows platform with its own style, as a
+    # user sees them; the number tests need no platform.
+    case "$t" in
+        tst_peak_window|tst_meter_window) export QT_QPA_PLATFORM=windows ;;
+        *) unset QT_QPA_PLATFORM ;;
+    esac
     # Qt Test writes its report to a file: Wine's console output is unreliable.
     log="$build.$t.log"
     rm -f "$log"
@@ -60,7 +65,7 @@ for t in "${tests[@]}"; do
         flunk "$t under Wine: $(grep -m1 '^FAIL' "$log" || echo "no report, see $log")"
     fi
 done
-unset WINEPATH QT_PLUGIN_PATH
+unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
 wineserver -w
 
 # --- Silent install -----------------------------------------------------------
@@ -136,8 +141,16 @@ if [ -n "$win" ]; then
     sleep 2
     type_into "$win" 144 155 3
     click_at "$win" 100 310
-    screenshot "$win" windows-dbmconv.png && pass "screenshot docs/windows-dbmconv.png" \
-        || flunk "screenshot of dbmconv"
+    if screenshot "$win" windows-dbmconv.png; then
+        pass "screenshot docs/windows-dbmconv.png"
+        # Inside the logo button: the round logo, not a plain box over it.
+        spread="$(convert "$root/docs/windows-dbmconv.png" -crop 23x13+84+94 +repage \
+                    -colorspace Gray -format '%[fx:standard_deviation > 0.1]' info: 2>/dev/null)"
+        [ "$spread" = 1 ] && pass "the logo shows through its button" \
+            || flunk "the logo button hides the logo"
+    else
+        flunk "screenshot of dbmconv"
+    fi
     expect_field "$(read_field "$win" 144 195)" "1.995" "dbmconv: 3 dBm in mW"
     click_at "$win" 95 100
     if about="$(timeout 20 xdotool search --sync --onlyvisible --name '^关于Ornavik$' 2>/dev/null | head -n1)" \
