@@ -10,7 +10,7 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$root/tools/windows/common.sh"
 
-need_packages wine wine64 xvfb xdotool xclip x11-utils imagemagick
+need_packages wine wine64 xvfb xdotool xclip x11-utils imagemagick fonts-wqy-microhei
 
 built="$("$root/tools/windows/build.sh")" || fail "the Windows build failed (see above)"
 installer="$(sed -n 'x;$p' <<<"$built")"
@@ -39,6 +39,13 @@ trap 'wineserver -k 2>/dev/null; kill $private_x_server 2>/dev/null; rm -rf "$sc
 wineboot -i >"$scratch/wineboot.log" 2>&1 && wineserver -w \
     || fail "Wine cannot start a prefix in $WINEPREFIX (see $scratch/wineboot.log)"
 winpath() { winepath -w "$1" 2>/dev/null; }
+# Windows has the faces the forms name; the fresh prefix has not, and would
+# draw them in a tiny fallback. Wine maps them onto this machine's CJK font.
+for face in "Microsoft YaHei" "Microsoft YaHei UI"; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ \
+        /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1 || fail "could not set Wine's font replacements"
+done
+wineserver -w
 
 # --- The tests, cross-built, on Windows' C runtime ----------------------------
 mingw_dirs=()
@@ -156,7 +163,7 @@ if [ -n "$win" ]; then
     if about="$(timeout 20 xdotool search --sync --onlyvisible --name '^关于Ornavik$' 2>/dev/null | head -n1)" \
         && [ -n "$about" ]; then
         pass "the logo opens the About box"
-        xdotool key --window "$about" Return
+        xdotool key --window "$about" Return 2>/dev/null
     else
         flunk "the logo opened no About box"
     fi
