@@ -101,9 +101,16 @@ fi
 
 # --- Both programs, the installer and the zip ---------------------------------
 # The installed Qt's toolchain file brings in its settings and chains to ours
-# by this path, not the one recorded when Qt was built.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+# by this path, not the one recorded when Qt was built. A build folder made
+# with another Qt starts afresh: CMake keeps the first toolchain it saw.
+qt_toolchain="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake"
+fresh=()
+[ ! -f "$build/CMakeCache.txt" ] \
+    || grep -qxF "CMAKE_TOOLCHAIN_FILE:UNINITIALIZED=$qt_toolchain" "$build/CMakeCache.txt" \
+    || grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$qt_toolchain" "$build/CMakeCache.txt" \
+    || fresh=(--fresh)
+cmake "${fresh[@]}" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
     -DBUILD_TESTING=ON >"$build.configure.log" 2>&1 \
     || fail "configuring the Windows build failed (see $build.configure.log)"
