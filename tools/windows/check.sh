@@ -10,7 +10,9 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$root/tools/windows/common.sh"
 
-need_packages wine wine64 xvfb xdotool xclip x11-utils imagemagick fonts-wqy-microhei
+# fonts-wine: Wine's own Tahoma and friends, the default face of a Windows
+# program there (a Recommends of wine, which need_packages does not install).
+need_packages wine wine64 fonts-wine xvfb xdotool xclip x11-utils imagemagick fonts-wqy-microhei
 
 built="$("$root/tools/windows/build.sh")" || fail "the Windows build failed (see above)"
 installer="$(sed -n 'x;$p' <<<"$built")"
