@@ -1,5 +1,9 @@
 # The Debian package: `cpack -G DEB` in the build folder. Run-time library
 # dependencies come from the binaries through dpkg-shlibdeps.
+if(WIN32)
+    include(cmake/windows/Packaging.cmake)
+    return()
+endif()
 set(CPACK_PACKAGE_NAME "laser-calculators")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "${VENDOR_NAME}")

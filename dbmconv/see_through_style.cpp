@@ -11,3 +11,14 @@ void SeeThroughButtonStyle::drawPrimitive(PrimitiveElement element, const QStyle
         return;
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
+
+void SeeThroughButtonStyle::drawControl(ControlElement element, const QStyleOption *option,
+                                        QPainter *painter, const QWidget *widget) const
+{
+    // A menu arrow is still drawn: only the panel behind it is left out.
+    const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+    if (element == CE_PushButtonBevel && button && !(button->features & QStyleOptionButton::HasMenu)
+        && option->palette.button().color().alpha() == 0)
+        return;
+    QProxyStyle::drawControl(element, option, painter, widget);
+}

@@ -21,6 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTime>
 #include <QTimer>
@@ -55,21 +58,30 @@ void click_at(QWidget *window, QPoint p)
 
 // Where the window shows the picture: the group's frame may shift it by a
 // pixel or two and tint it faintly, but far-apart opaque points agree under
-// one shift only if it is drawn unscaled.
+// one shift only if it is drawn unscaled. Smooth parts of the picture agree
+// within the tint a pixel off too, so the closest shift wins.
 std::optional<QPoint> picture_shift(const QImage &shown, const QImage &img)
 {
     const QList<QPoint> probes {LambdaKey.center(), QPoint(50, 300), QPoint(165, 494),
                                 QPoint(160, 30), QPoint(265, 440)};
+    std::optional<QPoint> best;
+    int bestTotal = 0;
     for (int dy = 0; dy <= 2; ++dy)
         for (int dx = 0; dx <= 2; ++dx) {
             const QPoint shift(dx, dy);
-            if (std::all_of(probes.begin(), probes.end(), [&](QPoint p) {
-                    return qAlpha(img.pixel(p)) == 255
-                        && colour_distance(shown.pixel(p + shift), img.pixel(p)) <= 12;
-                }))
-                return shift;
+            int total = 0;
+            if (std::all_of(probes.begin(), probes.end(),
+                            [&](QPoint p) {
+                                const int d = colour_distance(shown.pixel(p + shift), img.pixel(p));
+                                total += d;
+                                return qAlpha(img.pixel(p)) == 255 && d <= 12;
+                            })
+                && (!best || total < bestTotal)) {
+                best = shift;
+                bestTotal = total;
+            }
         }
-    return std::nullopt;
+    return best;
 }
 
 int seconds_between(const QTime &a, const QTime &b)
@@ -168,6 +180,7 @@ private Q_SLOTS:
     void picture_is_png_with_alpha();
     void picture_lies_under_the_controls();
     void picture_drawn_at_natural_size_and_repeated();
+    void buttons_let_the_picture_show_through_data();
     void buttons_let_the_picture_show_through();
 
     void convert_keys_show_the_other_unit_or_warn_data();
@@ -395,8 +408,29 @@ void TestMeterWindow::picture_drawn_at_natural_size_and_repeated()
         QVERIFY(colour_distance(shown.pixel(p + *shift + QPoint(320, 0)), img.pixel(p)) <= 12);
 }
 
+void TestMeterWindow::buttons_let_the_picture_show_through_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString &style : QStyleFactory::keys())
+        QTest::newRow(qPrintable(style)) << style;
+}
+
+// Under every style the toolkit has here: the Windows styles paint a button's
+// bevel in other ways than Fusion does.
 void TestMeterWindow::buttons_let_the_picture_show_through()
 {
+    QFETCH(QString, style);
+    const QString defaultStyle = QApplication::style()->name();
+    const auto restore = qScopeGuard([&] {
+        m_window.reset();
+        QApplication::setStyle(defaultStyle);
+    });
+    m_window.reset();
+    QApplication::setStyle(style);
+    m_window = std::make_unique<Widget>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
     const QImage img = QImage(u":/img/bakgrd.jpg"_s).convertToFormat(QImage::Format_ARGB32);
     const QImage shown = m_window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const std::optional<QPoint> shift = picture_shift(shown, img);

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Makes the Windows release on this Debian machine: Qt for Windows built once
+# from Debian's own qt6-base source (kept in a cache outside the checkout),
+# then both programs, a portable zip and an NSIS installer. The last two lines
+# printed are the paths of the installer and the zip.
+#   tools/windows/build.sh        everything
+#   tools/windows/build.sh qt     only the cached Qt (prints its folder)
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+. "$root/tools/windows/common.sh"
+
+what="${1:-all}"
+case "$what" in all|qt) ;; *) fail "unknown step '$what' (use: all, qt)" ;; esac
+
+triple=x86_64-w64-mingw32
+toolchain="$root/cmake/windows/mingw-w64-x86_64.cmake"
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/laser-calculators"
+build="$root/build/windows"
+
+# --- What building needs ----------------------------------------------------
+need_packages g++-mingw-w64-x86-64-posix cmake ninja-build dpkg-dev \
+    qt6-base-dev qt6-base-dev-tools nsis zip wine wine64 xvfb
+command -v "$triple-g++-posix" >/dev/null || fail "missing $triple-g++-posix after installing g++-mingw-w64-x86-64-posix"
+command -v makensis >/dev/null || fail "missing makensis after installing nsis"
+
+# The Windows Qt is built from the same source version as the host's Qt, whose
+# tools (moc, rcc, uic) it uses.
+qt_debian_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+qt_version="${qt_debian_version%%+*}"
+host_qt_cmake="$(dirname "$(dpkg -L qt6-base-dev | grep -m1 '/cmake/Qt6/Qt6Config.cmake$')")"
+host_qt_cmake="${host_qt_cmake%/Qt6}"
+[ -d "$host_qt_cmake" ] || fail "host Qt's CMake folder not found (is qt6-base-dev installed?)"
+
+# --- Qt for Windows, built once ----------------------------------------------
+# Only what the programs and their tests need. Debian's source leaves out
+# src/3rdparty/wintab: tablet events off. (See the README's Windows section.)
+qt_options=(
+    -release -nomake examples -nomake tests
+    -qt-host-path /usr
+    -no-feature-sql -no-feature-network -no-feature-dbus -no-opengl
+    -no-feature-tabletevent
+    -no-feature-concurrent -no-feature-xml -no-feature-printsupport
+)
+qt_key="$( { echo "$qt_debian_version"; printf '%s\n' "${qt_options[@]}"; cat "$toolchain";
+             "$triple-g++-posix" -dumpfullversion; } | sha256sum | cut -c1-10)"
+qt_prefix="$cache/qt-$qt_version-mingw-$qt_key"
+
+build_qt() {
+    local work="$cache/work-qt-$qt_key"
+    local log="$work/build.log"
+    mkdir -p "$work"
+    # Two runs at once would share the work folder: the second waits.
+    exec 9>"$work/.lock"
+    flock 9
+    [ -f "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ] && return 0
+    echo "Building Qt $qt_version for Windows once (log: $log); later runs reuse $qt_prefix"
+
+    # Debian's source for the installed version, from the machine's own
+    # archive; apt checks it against the archive's signed index.
+    local src="$work/source/qt6-base-$qt_version+dfsg"
+    if [ ! -f "$work/source/.complete" ]; then
+        local list=/etc/apt/sources.list.d/laser-calculators-deb-src.sources
+        if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -qx 'Sources'; then
+            [ -f /etc/apt/sources.list.d/debian.sources ] \
+                || fail "no /etc/apt/sources.list.d/debian.sources to take the source archive from"
+            sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $sudo tee "$list" >/dev/null
+            $sudo apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null \
+                || fail "apt-get update with the deb-src entry ($list) failed"
+        fi
+        rm -rf "$work/source"
+        mkdir -p "$work/source"
+        (cd "$work/source" && apt-get source -q "qt6-base=$qt_debian_version") >"$work/source.log" 2>&1 \
+            || fail "apt-get source qt6-base=$qt_debian_version failed (see $work/source.log)"
+        [ -x "$src/configure" ] || fail "unpacked source has no $src/configure"
+        touch "$work/source/.complete"
+    fi
+
+    rm -rf "$work/build" "$work/install"
+    mkdir -p "$work/build"
+    # Installed into a staging folder and moved into place only when complete,
+    # so a build that dies half-way is never taken for a finished Qt.
+    if ! (cd "$work/build" && "$src/configure" -prefix "$qt_prefix" "${qt_options[@]}" -- \
+              -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+              -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake") >"$log" 2>&1; then
+        fail "Qt configure failed (see $log)"
+    fi
+    nice -n 10 cmake --build "$work/build" >>"$log" 2>&1 || fail "Qt build failed (see $log)"
+    DESTDIR="$work/install" cmake --install "$work/build" >>"$log" 2>&1 || fail "Qt install failed (see $log)"
+    [ -f "$work/install$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ] || fail "Qt install lacks qt.toolchain.cmake (see $log)"
+    mv -T "$work/install$qt_prefix" "$qt_prefix"
+    rm -rf "$work/build" "$work/install"
+}
+
+mkdir -p "$cache"
+build_qt
+if [ "$what" = qt ]; then
+    echo "$qt_prefix"
+    exit 0
+fi
+
+# --- Both programs, the installer and the zip ---------------------------------
+# The installed Qt's toolchain file brings in its settings and chains to ours
+# by this path, not the one recorded when Qt was built. A build folder made
+# with another Qt starts afresh: CMake keeps the first toolchain it saw.
+qt_toolchain="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake"
+fresh=()
+[ ! -f "$build/CMakeCache.txt" ] \
+    || grep -qxF "CMAKE_TOOLCHAIN_FILE:UNINITIALIZED=$qt_toolchain" "$build/CMakeCache.txt" \
+    || grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$qt_toolchain" "$build/CMakeCache.txt" \
+    || fresh=(--fresh)
+cmake "${fresh[@]}" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
+    -DBUILD_TESTING=ON >"$build.configure.log" 2>&1 \
+    || fail "configuring the Windows build failed (see $build.configure.log)"
+cmake --build "$build" --target peakcalc dbmconv >"$build.build.log" 2>&1 \
+    || fail "building peakcalc.exe and dbmconv.exe failed (see $build.build.log)"
+
+# Packed into a scratch folder and moved into place only when both are made,
+# so a failed run leaves no installer or zip that looks finished.
+packages="$build/packages"
+rm -rf "$packages" "$packages.tmp"
+(cd "$build" && cpack -B "$packages.tmp") >"$build.cpack.log" 2>&1 \
+    || { rm -rf "$packages.tmp"; fail "making the installer and zip failed (see $build.cpack.log)"; }
+installer="$(find "$packages.tmp" -maxdepth 1 -name '*-win64.exe' -print -quit)"
+zip="$(find "$packages.tmp" -maxdepth 1 -name '*-win64.zip' -print -quit)"
+[ -n "$installer" ] && [ -n "$zip" ] \
+    || { rm -rf "$packages.tmp"; fail "cpack made no installer or no zip (see $build.cpack.log)"; }
+mkdir -p "$packages"
+mv "$installer" "$zip" "$packages/"
+rm -rf "$packages.tmp"
+echo "$packages/${installer##*/}"
+echo "$packages/${zip##*/}"

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# Proves the Windows release under Wine, the way a Windows user meets it: the
+# number routines' tests on Windows' C runtime, a silent install, both
+# programs started and driven through their windows, the About box, a
+# screenshot of each (docs/windows-*.png), and a silent uninstall that leaves
+# nothing behind. Builds first (tools/windows/build.sh). Ends with
+# "N passed, N failed"; exits non-zero on any failure.
+set -uo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+. "$root/tools/windows/common.sh"
+
+# fonts-wine: Wine's own Tahoma and friends, the default face of a Windows
+# program there (a Recommends of wine, which need_packages does not install).
+need_packages wine wine64 fonts-wine xvfb xdotool xclip x11-utils imagemagick fonts-wqy-microhei
+
+built="$("$root/tools/windows/build.sh")" || fail "the Windows build failed (see above)"
+installer="$(sed -n 'x;$p' <<<"$built")"
+qt_prefix="$("$root/tools/windows/build.sh" qt | tail -n1)"
+build="$root/build/windows"
+
+# The tests of the number routines (no GMP) and of both windows.
+tests=(tst_text_to_number tst_exact_decimal tst_number_format tst_power_relation tst_power_units
+       tst_peak_window tst_meter_window)
+cmake --build "$build" --target "${tests[@]}" >"$build.tests.log" 2>&1 \
+    || fail "building the tests for Windows failed (see $build.tests.log)"
+
+passed=0
+failed=0
+pass() { echo "PASS: $*"; passed=$((passed + 1)); }
+flunk() { echo "FAIL: $*"; failed=$((failed + 1)); }
+
+# A fresh Wine prefix and a private X server, both gone when this ends.
+scratch="$(mktemp -d)"
+export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEARCH=win64
+# No Mono or Gecko download prompts: the programs need neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+. "$root/tools/private-x-server.sh"
+trap 'wineserver -k 2>/dev/null; kill $private_x_server 2>/dev/null; rm -rf "$scratch"' EXIT
+
+wineboot -i >"$scratch/wineboot.log" 2>&1 && wineserver -w \
+    || fail "Wine cannot start a prefix in $WINEPREFIX (see $scratch/wineboot.log)"
+winpath() { winepath -w "$1" 2>/dev/null; }
+# Windows has the faces the forms name; the fresh prefix has not, and would
+# draw them in a tiny fallback. Wine maps them onto this machine's CJK font.
+for face in "Microsoft YaHei" "Microsoft YaHei UI"; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ \
+        /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1 || fail "could not set Wine's font replacements"
+done
+wineserver -w
+
+# --- The tests, cross-built, on Windows' C runtime ----------------------------
+mingw_dirs=()
+for dll in libstdc++-6.dll libwinpthread-1.dll; do
+    mingw_dirs+=("$(winpath "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)")")")
+done
+export WINEPATH="$(winpath "$qt_prefix/bin");${mingw_dirs[0]};${mingw_dirs[1]}"
+export QT_PLUGIN_PATH="$(winpath "$qt_prefix/plugins")"
+for t in "${tests[@]}"; do
+    exe="$(find "$build" -maxdepth 3 -name "$t.exe" -print -quit)"
+    [ -n "$exe" ] || { flunk "$t.exe was not built"; continue; }
+    # The window tests run on the windows platform with its own style, as a
+    # user sees them; the number tests need no platform.
+    case "$t" in
+        tst_peak_window|tst_meter_window) export QT_QPA_PLATFORM=windows ;;
+        *) unset QT_QPA_PLATFORM ;;
+    esac
+    # Qt Test writes its report to a file: Wine's console output is unreliable.
+    log="$build.$t.log"
+    rm -f "$log"
+    if (cd "$(dirname "$exe")" && timeout 300 wine "$exe" -o "$(winpath "$log"),txt" >/dev/null 2>&1); then
+        pass "$t under Wine ($(grep -m1 '^Totals' "$log"))"
+    else
+        flunk "$t under Wine: $(grep -m1 '^FAIL' "$log" || echo "no report, see $log")"
+    fi
+done
+unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
+wineserver -w
+
+# --- Silent install -----------------------------------------------------------
+progdir="$WINEPREFIX/drive_c/Program Files/laser-calculators"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/激光计算器"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\laser-calculators'
+timeout 300 wine "$installer" /S >"$scratch/install.log" 2>&1; wineserver -w
+if [ -f "$progdir/bin/peakcalc.exe" ] && [ -f "$progdir/bin/dbmconv.exe" ]; then
+    pass "silent install into Program Files"
+else
+    flunk "silent install: no programs in $progdir/bin"
+fi
+if [ -f "$menu/峰值功率计算.lnk" ] && [ -f "$menu/光功率转换器.lnk" ]; then
+    pass "Start-menu shortcuts 峰值功率计算 and 光功率转换器"
+else
+    flunk "Start-menu shortcuts missing: $(ls "$menu" 2>&1 | tr '\n' ' ')"
+fi
+if wine reg query "$uninstall_key" /v UninstallString 2>/dev/null | grep -qi 'Uninstall.exe'; then
+    pass "uninstaller registered in Apps & Features"
+else
+    flunk "no uninstaller registered under $uninstall_key"
+fi
+
+# --- The installed programs, driven through their windows ---------------------
+# Starts an installed program and waits for its window; prints the window id.
+start_program() {
+    local name="$1" title="$2"
+    # Started apart from this shell's output, which the caller captures.
+    (cd "$progdir/bin" && exec wine "$name.exe") </dev/null >"$scratch/$name.log" 2>&1 &
+    timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null | head -n1
+}
+# Types text into the field at (x, y) of the window, replacing what is there.
+type_into() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1 key ctrl+a && sleep 0.3
+    xdotool type --delay 50 "$4" && sleep 0.3
+}
+click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1 && sleep 1; }
+# Reads the field at (x, y) back through the clipboard: select all, copy.
+read_field() {
+    printf '' | xclip -selection clipboard
+    xdotool mousemove --window "$1" "$2" "$3" click 1 key ctrl+a key ctrl+c && sleep 1
+    xclip -o -selection clipboard 2>/dev/null
+}
+screenshot() {
+    import -window "$1" "$scratch/shot.png" 2>/dev/null && mv "$scratch/shot.png" "$root/docs/$2"
+}
+expect_field() {
+    local got="$1" want="$2" what="$3"
+    if [ "$got" = "$want" ]; then pass "$what: $got"; else flunk "$what: '$got', expected '$want'"; fi
+}
+
+win="$(start_program peakcalc 峰值功率计算)"
+if [ -n "$win" ]; then
+    pass "peakcalc.exe maps its window 峰值功率计算"
+    sleep 2
+    # Offsets are the form's: fields at x 150..261; the convert key below the average.
+    type_into "$win" 205 70 10
+    type_into "$win" 205 140 20
+    type_into "$win" 205 290 5
+    click_at "$win" 205 375
+    screenshot "$win" windows-peakcalc.png && pass "screenshot docs/windows-peakcalc.png" \
+        || flunk "screenshot of peakcalc"
+    expect_field "$(read_field "$win" 205 460)" "25.0" "peakcalc: 10, 20 and average 5 give peak"
+    xdotool windowclose "$win" 2>/dev/null || xdotool key --window "$win" alt+F4
+else
+    flunk "peakcalc.exe mapped no window titled 峰值功率计算 (see $scratch/peakcalc.log)"
+fi
+wineserver -k 2>/dev/null; sleep 1
+
+win="$(start_program dbmconv 光功率转换器)"
+if [ -n "$win" ]; then
+    pass "dbmconv.exe maps its window 光功率转换器"
+    sleep 2
+    type_into "$win" 144 155 3
+    click_at "$win" 100 310
+    if screenshot "$win" windows-dbmconv.png; then
+        pass "screenshot docs/windows-dbmconv.png"
+        # Inside the logo button: the round logo, not a plain box over it.
+        spread="$(convert "$root/docs/windows-dbmconv.png" -crop 23x13+84+94 +repage \
+                    -colorspace Gray -format '%[fx:standard_deviation > 0.1]' info: 2>/dev/null)"
+        [ "$spread" = 1 ] && pass "the logo shows through its button" \
+            || flunk "the logo button hides the logo"
+    else
+        flunk "screenshot of dbmconv"
+    fi
+    expect_field "$(read_field "$win" 144 195)" "1.995" "dbmconv: 3 dBm in mW"
+    click_at "$win" 95 100
+    if about="$(timeout 20 xdotool search --sync --onlyvisible --name '^关于Ornavik$' 2>/dev/null | head -n1)" \
+        && [ -n "$about" ]; then
+        pass "the logo opens the About box"
+        xdotool key --window "$about" Return 2>/dev/null
+    else
+        flunk "the logo opened no About box"
+    fi
+else
+    flunk "dbmconv.exe mapped no window titled 光功率转换器 (see $scratch/dbmconv.log)"
+fi
+wineserver -k 2>/dev/null; sleep 1
+
+# --- Silent uninstall ---------------------------------------------------------
+timeout 300 wine "$progdir/Uninstall.exe" /S >"$scratch/uninstall.log" 2>&1; wineserver -w
+# The uninstaller runs a copy of itself and returns at once: wait for it.
+for _ in $(seq 30); do [ -e "$progdir" ] || break; sleep 1; done
+left="$( { [ -e "$progdir" ] && echo "$progdir"; [ -e "$menu" ] && echo "$menu";
+           wine reg query "$uninstall_key" >/dev/null 2>&1 && echo "$uninstall_key"; } )"
+if [ -z "$left" ]; then
+    pass "silent uninstall leaves nothing of the programs"
+else
+    flunk "silent uninstall left: $(tr '\n' ' ' <<<"$left")"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
