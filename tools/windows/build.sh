@@ -109,12 +109,10 @@ fresh=()
     || grep -qxF "CMAKE_TOOLCHAIN_FILE:UNINITIALIZED=$qt_toolchain" "$build/CMakeCache.txt" \
     || grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$qt_toolchain" "$build/CMakeCache.txt" \
     || fresh=(--fresh)
-cmake "${fresh[@]}" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
-    -DBUILD_TESTING=ON >"$build.configure.log" 2>&1 \
+cd "$root"
+QT_WINDOWS_PREFIX="$qt_prefix" cmake "${fresh[@]}" --preset windows >"$build.configure.log" 2>&1 \
     || fail "configuring the Windows build failed (see $build.configure.log)"
-cmake --build "$build" --target peakcalc dbmconv >"$build.build.log" 2>&1 \
+cmake --build --preset windows >"$build.build.log" 2>&1 \
     || fail "building peakcalc.exe and dbmconv.exe failed (see $build.build.log)"
 
 # Packed into a scratch folder and moved into place only when both are made,

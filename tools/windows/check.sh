@@ -2,13 +2,21 @@
 # Proves the Windows release under Wine, the way a Windows user meets it: the
 # number routines' tests on Windows' C runtime, a silent install, both
 # programs started and driven through their windows, the About box, a
-# screenshot of each (docs/windows-*.png), and a silent uninstall that leaves
-# nothing behind. Builds first (tools/windows/build.sh). Ends with
+# screenshot of each (build/windows/screenshots/), and a silent uninstall that
+# leaves nothing behind. Builds first (tools/windows/build.sh). Ends with
 # "N passed, N failed"; exits non-zero on any failure.
+#   tools/windows/check.sh                 the proof
+#   tools/windows/check.sh --update-docs   and the screenshots into docs/
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$root/tools/windows/common.sh"
+
+case "${1:-}" in
+    "") update_docs=false ;;
+    --update-docs) update_docs=true ;;
+    *) fail "unknown option '$1' (use: --update-docs)" ;;
+esac
 
 # fonts-wine: Wine's own Tahoma and friends, the default face of a Windows
 # program there (a Recommends of wine, which need_packages does not install).
@@ -118,8 +126,10 @@ read_field() {
     xdotool mousemove --window "$1" "$2" "$3" click 1 key ctrl+a key ctrl+c && sleep 1
     xclip -o -selection clipboard 2>/dev/null
 }
+shots="$build/screenshots"
+mkdir -p "$shots"
 screenshot() {
-    import -window "$1" "$scratch/shot.png" 2>/dev/null && mv "$scratch/shot.png" "$root/docs/$2"
+    import -window "$1" "$scratch/shot.png" 2>/dev/null && mv "$scratch/shot.png" "$shots/$2"
 }
 expect_field() {
     local got="$1" want="$2" what="$3"
@@ -135,7 +145,7 @@ if [ -n "$win" ]; then
     type_into "$win" 205 140 20
     type_into "$win" 205 290 5
     click_at "$win" 205 375
-    screenshot "$win" windows-peakcalc.png && pass "screenshot docs/windows-peakcalc.png" \
+    screenshot "$win" windows-peakcalc.png && pass "screenshot windows-peakcalc.png" \
         || flunk "screenshot of peakcalc"
     expect_field "$(read_field "$win" 205 460)" "25.0" "peakcalc: 10, 20 and average 5 give peak"
     xdotool windowclose "$win" 2>/dev/null || xdotool key --window "$win" alt+F4
@@ -151,9 +161,9 @@ if [ -n "$win" ]; then
     type_into "$win" 144 155 3
     click_at "$win" 100 310
     if screenshot "$win" windows-dbmconv.png; then
-        pass "screenshot docs/windows-dbmconv.png"
+        pass "screenshot windows-dbmconv.png"
         # Inside the logo button: the round logo, not a plain box over it.
-        spread="$(convert "$root/docs/windows-dbmconv.png" -crop 23x13+84+94 +repage \
+        spread="$(convert "$shots/windows-dbmconv.png" -crop 23x13+84+94 +repage \
                     -colorspace Gray -format '%[fx:standard_deviation > 0.1]' info: 2>/dev/null)"
         [ "$spread" = 1 ] && pass "the logo shows through its button" \
             || flunk "the logo button hides the logo"
@@ -186,5 +196,8 @@ else
     flunk "silent uninstall left: $(tr '\n' ' ' <<<"$left")"
 fi
 
+if $update_docs && [ "$failed" -eq 0 ]; then
+    cp "$shots"/windows-{peakcalc,dbmconv}.png "$root/docs/"
+fi
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
