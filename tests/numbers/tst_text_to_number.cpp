@@ -223,8 +223,8 @@ void TestTextToNumber::ignores_the_process_locale()
     // The toolkit sets the C locale from the environment at start-up; a
     // decimal comma there must not change what a point means.
     // The last two are the names Windows' C runtime knows the same locale by.
-    const char *commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8",
-                                  "de-DE", "German_Germany.1252"};
+    const char *commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8",
+                                  "ru_RU.UTF-8", "de-DE",      "German_Germany.1252"};
     const char *chosen = nullptr;
     for (const char *name : commaLocales)
         if (std::setlocale(LC_ALL, name)) {
