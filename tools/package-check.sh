@@ -31,6 +31,21 @@ fi
 lintian "${lintian_options[@]}" "$deb"
 echo "lintian: no errors or warnings"
 
+# Our own libraries are linked in statically, so neither the packaged
+# programs nor the ones run.sh starts from the build tree carry a library
+# search path: an empty entry in one loads libraries from whatever directory
+# the program is started in.
+unpacked=$(mktemp -d)
+dpkg-deb --extract "$deb" "$unpacked"
+for program in "$unpacked"/usr/bin/{peakcalc,dbmconv} "$build"/{peakcalc/peakcalc,dbmconv/dbmconv}; do
+    if readelf --dynamic "$program" | grep -E 'R(UN)?PATH'; then
+        echo "$program carries a library search path" >&2
+        exit 1
+    fi
+done
+rm -rf "$unpacked"
+echo "no library search path in the programs"
+
 $sudo apt-get install -y -q "$deb" >/dev/null
 echo "installed"
 files=$(dpkg -L laser-calculators)
