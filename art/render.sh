@@ -51,10 +51,13 @@ fi
 # dbmconv: the window icon and the meter's front panel, each also twice as
 # fine, the panel three times too (it fills the window). The panel is PNG
 # data kept under the name bakgrd.jpg; the image loader goes by the content.
+# dbmconv's window icon, at the size its About box shows it (64 pixels): every
+# start decodes it before the window can show, and the desktop's menus take
+# their larger icons from the installed theme.
 if [ -f logo.svg ]; then
-    render logo.svg 256 256 ../dbmconv/img/logo.png
+    render logo.svg 64 64 ../dbmconv/img/logo.png
     quick_to_decode ../dbmconv/img/logo.png
-    render logo.svg 512 512 ../dbmconv/img/logo@2x.png
+    render logo.svg 128 128 ../dbmconv/img/logo@2x.png
     quick_to_decode ../dbmconv/img/logo@2x.png
 fi
 if [ -f meter-panel.svg ]; then
