@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     appshell::Application app(argc, argv, QStringLiteral("dbmconv"));
     // The form's fonts and the picture its style sheet names, ready before
     // the window is built and on two cores at once.
-    dbmconv::preload_for_form(QStringLiteral(":/img/bakgrd.jpg"));
+    dbmconv::preload_for_form(QStringLiteral(":/img/bakgrd.jpg"), dbmconv::form_fonts());
     Widget window;
     window.show();
     return app.exec();

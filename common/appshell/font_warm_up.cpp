@@ -15,8 +15,7 @@ FontWarmUp::FontWarmUp()
         // Safe beside the toolkit: the library guards its one
         // configuration, and the toolkit's own call later finds it loaded.
         m_thread = std::jthread([] { FcInit(); });
-    } catch (const std::system_error &) {
-    }
+    } catch (const std::system_error &) { }
 #endif
 }
 

@@ -1,13 +1,16 @@
 // The start-up preload changes nothing the window shows: the form finds the
-// preloaded picture instead of decoding it again, and a window built after
-// the preload looks, pixel for pixel, like one built without it.
+// preloaded picture instead of decoding it again, the fonts it resolves are
+// the ones the form draws in, and a window built after the preload looks,
+// pixel for pixel, like one built without it.
 
 #include "dbmconv/form_preload.h"
 #include "dbmconv/widget.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QTest>
@@ -41,13 +44,14 @@ class TestFormPreload : public QObject
 private Q_SLOTS:
     void window_shows_the_same_with_and_without_preload();
     void form_finds_the_preloaded_picture();
+    void preloaded_fonts_are_the_forms();
 };
 
 // First in a fresh process, like the program: nothing is cached yet and the
 // font database is still empty when the preload runs.
 void TestFormPreload::window_shows_the_same_with_and_without_preload()
 {
-    QVERIFY(!dbmconv::preload_for_form(Picture).isNull());
+    QVERIFY(!dbmconv::preload_for_form(Picture, dbmconv::form_fonts()).isNull());
     const auto preloaded = std::make_unique<Widget>();
     const QImage withPreload = first_show(*preloaded);
 
@@ -63,11 +67,41 @@ void TestFormPreload::window_shows_the_same_with_and_without_preload()
 void TestFormPreload::form_finds_the_preloaded_picture()
 {
     QPixmapCache::clear();
-    const QPixmap preloaded = dbmconv::preload_for_form(Picture);
+    const QPixmap preloaded = dbmconv::preload_for_form(Picture, dbmconv::form_fonts());
     QVERIFY(!preloaded.isNull());
     // The style sheet loads the picture by this very name: one decode, shared.
     QCOMPARE(QPixmap(Picture).cacheKey(), preloaded.cacheKey());
     QCOMPARE(preloaded.toImage(), QPixmap::fromImage(QImage(Picture)).toImage());
+}
+
+// Every text of the form is drawn in one of the preloaded fonts, and each of
+// them is used: a font changed in the form but not here would go unwarmed.
+void TestFormPreload::preloaded_fonts_are_the_forms()
+{
+    const auto describe = [](const QFont &font) {
+        return u"%1 %2pt weight %3"_s.arg(font.family()).arg(font.pointSizeF()).arg(font.weight());
+    };
+    QStringList preloaded;
+    for (const QFont &font : dbmconv::form_fonts())
+        preloaded.append(describe(font));
+
+    Widget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList used;
+    for (const QWidget *child : window.findChildren<QWidget *>()) {
+        const auto *label = qobject_cast<const QLabel *>(child);
+        const auto *group = qobject_cast<const QGroupBox *>(child);
+        const bool drawsText = qobject_cast<const QLineEdit *>(child)
+            || (label && !label->text().isEmpty()) || (group && !group->title().isEmpty());
+        if (!drawsText)
+            continue;
+        const QString font = describe(child->font());
+        QVERIFY2(preloaded.contains(font), qPrintable(child->objectName() + u": "_s + font));
+        used.append(font);
+    }
+    for (const QString &font : std::as_const(preloaded))
+        QVERIFY2(used.contains(font), qPrintable(font));
 }
 
 // QTEST_MAIN with the offscreen platform as default, so the suite runs
