@@ -15,7 +15,9 @@ FontWarmUp::FontWarmUp()
         // Safe beside the toolkit: the library guards its one
         // configuration, and the toolkit's own call later finds it loaded.
         m_thread = std::jthread([] { FcInit(); });
-    } catch (const std::system_error &) { }
+    } catch (const std::system_error &) {
+        // No second thread to be had: the toolkit reads it when it needs it.
+    }
 #endif
 }
 
