@@ -15,11 +15,13 @@ render() { # source width height output
 
 # The pictures the programs decode while starting are stored with light
 # compression and no row filters: the same pixels, decoded in about half the
-# time (icon.png: 2.9 ms down to 1.7 ms). The plain (1x) ones, which every
-# start decodes, are not compressed inside the PNG at all (level 0): the
-# resource compiler then packs them tighter than the PNG's own deflate did,
-# and unpacks them faster (the panel: 2.7 ms down to 2.0 ms). The finer
-# ones, decoded only at those scales, keep level 1 and the repository small.
+# time (icon.png: 2.9 ms down to 1.7 ms). dbmconv's plain (1x) ones, which
+# every start decodes, are not compressed inside the PNG at all (level 0):
+# the resource compiler then packs them tighter than the PNG's own deflate
+# did, and unpacks them faster (the panel: 2.7 ms down to 2.0 ms). peakcalc's
+# banner keeps level 1: unpacked whole, its 1.1 MB would lift peakcalc's peak
+# memory by 0.7 MB. The finer pictures, decoded only at those scales, keep
+# level 1 and the repository small.
 quick_to_decode() { # png [compression level, 1 unless given]
     convert "$1" -strip -define png:exclude-chunks=date,time \
         -define png:compression-level="${2:-1}" -define png:compression-filter=0 "PNG32:$1"
@@ -49,7 +51,7 @@ if [ -f logo.svg ]; then
 fi
 if [ -f logo-banner.svg ]; then
     render logo-banner.svg 640 426 ../peakcalc/img/icon.png
-    quick_to_decode ../peakcalc/img/icon.png 0
+    quick_to_decode ../peakcalc/img/icon.png
 fi
 
 # dbmconv: the window icon and the meter's front panel, each also twice as
