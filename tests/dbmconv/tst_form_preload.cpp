@@ -6,6 +6,8 @@
 #include "dbmconv/form_preload.h"
 #include "dbmconv/widget.h"
 
+#include "support/offscreen_main.h"
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
@@ -104,16 +106,6 @@ void TestFormPreload::preloaded_fonts_are_the_forms()
         QVERIFY2(used.contains(font), qPrintable(font));
 }
 
-// QTEST_MAIN with the offscreen platform as default, so the suite runs
-// without a display when started by hand too.
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    Q_INIT_RESOURCE(source_rc);
-    QApplication app(argc, argv);
-    TestFormPreload test;
-    return QTest::qExec(&test, argc, argv);
-}
+TESTSUPPORT_OFFSCREEN_MAIN(TestFormPreload, source_rc)
 
 #include "tst_form_preload.moc"

@@ -9,6 +9,7 @@
 #include "support/data_columns.h"
 #include "support/expectations.h"
 #include "support/modal_box.h"
+#include "support/offscreen_main.h"
 #include "support/output_capture.h"
 #include "support/picture_checks.h"
 #include "support/press_watch.h"
@@ -785,16 +786,6 @@ void TestMeterWindow::clock_runs_while_a_box_is_open()
     QVERIFY(label->text() != before);
 }
 
-// QTEST_MAIN with the offscreen platform as default, so the suite runs
-// without a display when started by hand too.
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    Q_INIT_RESOURCE(source_rc);
-    QApplication app(argc, argv);
-    TestMeterWindow test;
-    return QTest::qExec(&test, argc, argv);
-}
+TESTSUPPORT_OFFSCREEN_MAIN(TestMeterWindow, source_rc)
 
 #include "tst_meter_window.moc"

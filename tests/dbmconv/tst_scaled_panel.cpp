@@ -4,6 +4,7 @@
 
 #include "dbmconv/widget.h"
 
+#include "support/offscreen_main.h"
 #include "support/picture_checks.h"
 
 #include <QApplication>
@@ -174,8 +175,7 @@ void TestScaledPanel::controls_lie_over_their_drawn_parts()
 // without a display.
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    testsupport::default_to_offscreen();
     Q_INIT_RESOURCE(source_rc);
     QApplication app(argc, argv);
     if (const QString file = qEnvironmentVariable(GrabInto); !file.isEmpty())
