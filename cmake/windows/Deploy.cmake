@@ -1,8 +1,9 @@
 # Everything the programs load at run time goes beside them, so the installed
 # folder and the portable zip start on any Windows PC: the Qt libraries, the
 # platform, style and image plugins in the sub-folders Qt looks for next to
-# the program, and the MinGW runtime. peakcalc's window icon is an .ico and
-# dbmconv's panel a JPEG: both are read through image plugins.
+# the program, and the MinGW runtime. Of the pictures only peakcalc's window
+# icon, an .ico, needs an image plugin: the rest are PNG (dbmconv's panel
+# too, under its .jpg name), which Qt Gui reads by itself.
 set(deploy_dir "${CMAKE_INSTALL_BINDIR}")
 
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
@@ -11,7 +12,7 @@ install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
         DESTINATION "${deploy_dir}/platforms")
 install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>
         DESTINATION "${deploy_dir}/styles")
-install(FILES $<TARGET_FILE:Qt6::QICOPlugin> $<TARGET_FILE:Qt6::QJpegPlugin>
+install(FILES $<TARGET_FILE:Qt6::QICOPlugin>
         DESTINATION "${deploy_dir}/imageformats")
 
 foreach(dll IN ITEMS libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)

@@ -34,7 +34,10 @@ host_qt_cmake="${host_qt_cmake%/Qt6}"
 
 # --- Qt for Windows, built once ----------------------------------------------
 # Only what the programs and their tests need. Debian's source leaves out
-# src/3rdparty/wintab: tablet events off. (See the README's Windows section.)
+# src/3rdparty/wintab and src/3rdparty/iaccessible2. Only tablet support uses
+# the first, so tablet events are off; Qt 6's Windows accessibility speaks UI
+# Automation and never uses IAccessible2, so accessibility stays on and screen
+# readers still get the controls' names.
 qt_options=(
     -release -nomake examples -nomake tests
     -qt-host-path /usr
