@@ -2,10 +2,12 @@
 # Renders the pictures the programs ship from the SVG sources in this folder.
 # Run it after editing a source and commit the rendered files with it:
 #   art/render.sh
-# Needs rsvg-convert (Debian: librsvg2-bin), icotool (Debian: icoutils) and
-# convert (Debian: imagemagick).
+# Installs what it draws with if missing: rsvg-convert (librsvg2-bin),
+# icotool (icoutils) and convert (imagemagick).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
+. ../tools/packages.sh
+need_packages librsvg2-bin icoutils imagemagick
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 

@@ -1,5 +1,6 @@
-# Sourced by the set-up scripts (tools/setup.sh, tools/windows/*.sh): one way
-# to install what is missing and to fail with one clear line.
+# Sourced by the scripts that install what they need (tools/setup.sh,
+# tools/package-check.sh, tools/windows/*.sh, ...): one way to run apt, to
+# install what is missing and to fail with one clear line.
 
 # One line naming what went wrong, then a non-zero exit.
 fail() {
@@ -10,8 +11,14 @@ fail() {
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-# Installs the named Debian packages that are not installed yet; waits for
-# another apt run instead of failing on its lock.
+# apt-get as root, never asking; waits up to ten minutes for another apt run
+# (a second session, a desktop's automatic updates) instead of failing on its
+# lock.
+apt_get() {
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
+
+# Installs the named Debian packages that are not installed yet.
 need_packages() {
     local missing=() p
     for p in "$@"; do
@@ -19,9 +26,8 @@ need_packages() {
     done
     ((${#missing[@]})) || return 0
     echo "Installing: ${missing[*]}"
-    $sudo apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null 2>&1 \
+    apt_get update -q >/dev/null 2>&1 \
         || fail "apt-get update failed (no network or no package archive?)"
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 \
-        install -y -q --no-install-recommends "${missing[@]}" >/dev/null 2>&1 \
+    apt_get install -y -q --no-install-recommends "${missing[@]}" >/dev/null 2>&1 \
         || fail "could not install: ${missing[*]}"
 }

@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
 # Starts each program on a private virtual X server, types a typical example
 # into it as a user would, and saves a picture of its window into docs/.
-#   tools/screenshots.sh [build-dir]
-# Needs xvfb, xdotool and imagemagick.
+#   tools/screenshots.sh              the programs as run.sh builds them
+#   tools/screenshots.sh build-dir    the programs of another build
+# Installs xvfb, xdotool and imagemagick if they are missing.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$root/build/release}"
+. "$root/tools/packages.sh"
+. "$root/tools/click_positions.sh"
+
+need_packages xvfb xdotool imagemagick
+if [ -n "${1:-}" ]; then
+    build="$1"
+else
+    build="$root/build/release"
+    "$root/tools/setup.sh"
+fi
 
 # Tall enough for dbmconv at 200 %.
 PRIVATE_X_SCREEN=1280x1200x24 . "$root/tools/private-x-server.sh"
@@ -34,15 +44,15 @@ shoot() { # program output steps...
 }
 
 peakcalc_example() { # 10 ns, 20 kHz, 5 mW average: 25 W peak
-    click_type "$1" 205 70 10
-    click_type "$1" 205 140 20
-    click_type "$1" 205 290 5
-    click_type "$1" 205 375
+    click_type "$1" $pulse_width_at 10
+    click_type "$1" $repet_freq_at 20
+    click_type "$1" $avg_power_at 5
+    click_type "$1" $convert_key_at
 }
 
 dbmconv_example() { # 3 dBm: 1.995 mW
-    click_type "$1" 144 155 3
-    click_type "$1" 100 310
+    click_type "$1" $dbm_display_at 3
+    click_type "$1" $dbm_to_mw_key_at
 }
 
 mkdir -p "$root/docs"
@@ -52,8 +62,8 @@ shoot dbmconv "$root/docs/dbmconv.png" dbmconv_example
 # dbmconv at 200 %, once with the toolkit told to ignore the finer pictures,
 # so it enlarges the plain panel, and once drawn from the @2x panel.
 dbmconv_example_200() {
-    click_type "$1" 288 310 3
-    click_type "$1" 200 620
+    click_type "$1" $(at 2 "$dbm_display_at") 3
+    click_type "$1" $(at 2 "$dbm_to_mw_key_at")
 }
 SHOOT_ENV="QT_SCALE_FACTOR=2 QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING=1" \
     shoot dbmconv "$root/docs/dbmconv-1x.png" dbmconv_example_200

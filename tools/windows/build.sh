@@ -8,7 +8,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-. "$root/tools/windows/common.sh"
+. "$root/tools/packages.sh"
 
 what="${1:-all}"
 case "$what" in all|qt) ;; *) fail "unknown step '$what' (use: all, qt)" ;; esac
@@ -49,6 +49,30 @@ qt_key="$( { echo "$qt_debian_version"; printf '%s\n' "${qt_options[@]}"; cat "$
              "$triple-g++-posix" -dumpfullversion; } | sha256sum | cut -c1-10)"
 qt_prefix="$cache/qt-$qt_version-mingw-$qt_key"
 
+# Debian's source for the installed version, from the machine's own archive
+# (apt checks it against the archive's signed index), through a source list
+# and package lists of its own: the machine's apt configuration stays as it
+# was, and no root is needed.
+fetch_qt_source() { # apt-folder destination
+    local apt="$1"
+    rm -rf "$apt"
+    mkdir -p "$apt/sources" "$apt/lists/partial" "$apt/cache/archives/partial"
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$apt/sources/debian-src.sources"
+    elif [ -f /etc/apt/sources.list ]; then
+        sed -n 's/^deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$apt/sources/debian-src.list"
+    else
+        echo "neither /etc/apt/sources.list.d/debian.sources nor /etc/apt/sources.list names the archive"
+        return 1
+    fi
+    local private=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt/sources"
+                   -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache"
+                   -o APT::Sandbox::User="$(id -un)")
+    apt-get "${private[@]}" update \
+        && (cd "$2" && apt-get "${private[@]}" source "qt6-base=$qt_debian_version") \
+        && rm -rf "$apt"
+}
+
 build_qt() {
     local work="$cache/work-qt-$qt_key"
     local log="$work/build.log"
@@ -59,21 +83,11 @@ build_qt() {
     [ -f "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ] && return 0
     echo "Building Qt $qt_version for Windows once (log: $log); later runs reuse $qt_prefix"
 
-    # Debian's source for the installed version, from the machine's own
-    # archive; apt checks it against the archive's signed index.
     local src="$work/source/qt6-base-$qt_version+dfsg"
     if [ ! -f "$work/source/.complete" ]; then
-        local list=/etc/apt/sources.list.d/laser-calculators-deb-src.sources
-        if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -qx 'Sources'; then
-            [ -f /etc/apt/sources.list.d/debian.sources ] \
-                || fail "no /etc/apt/sources.list.d/debian.sources to take the source archive from"
-            sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $sudo tee "$list" >/dev/null
-            $sudo apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null \
-                || fail "apt-get update with the deb-src entry ($list) failed"
-        fi
         rm -rf "$work/source"
         mkdir -p "$work/source"
-        (cd "$work/source" && apt-get source -q "qt6-base=$qt_debian_version") >"$work/source.log" 2>&1 \
+        fetch_qt_source "$work/apt" "$work/source" >"$work/source.log" 2>&1 \
             || fail "apt-get source qt6-base=$qt_debian_version failed (see $work/source.log)"
         [ -x "$src/configure" ] || fail "unpacked source has no $src/configure"
         touch "$work/source/.complete"
@@ -95,6 +109,14 @@ build_qt() {
     rm -rf "$work/build" "$work/install"
 }
 
+# An earlier version of this script added a deb-src entry to the machine's
+# own sources; fetch_qt_source needs none.
+legacy_list=/etc/apt/sources.list.d/laser-calculators-deb-src.sources
+if [ -f "$legacy_list" ]; then
+    $sudo rm -f "$legacy_list"
+    echo "Removed $legacy_list, which an earlier version of this script added"
+fi
+
 mkdir -p "$cache"
 build_qt
 if [ "$what" = qt ]; then
@@ -113,6 +135,7 @@ fresh=()
     || grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$qt_toolchain" "$build/CMakeCache.txt" \
     || fresh=(--fresh)
 cd "$root"
+mkdir -p "$build"
 QT_WINDOWS_PREFIX="$qt_prefix" cmake "${fresh[@]}" --preset windows >"$build.configure.log" 2>&1 \
     || fail "configuring the Windows build failed (see $build.configure.log)"
 cmake --build --preset windows >"$build.build.log" 2>&1 \

@@ -10,7 +10,8 @@
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-. "$root/tools/windows/common.sh"
+. "$root/tools/packages.sh"
+. "$root/tools/click_positions.sh"
 
 case "${1:-}" in
     "") update_docs=false ;;
@@ -27,9 +28,10 @@ installer="$(sed -n 'x;$p' <<<"$built")"
 qt_prefix="$("$root/tools/windows/build.sh" qt | tail -n1)"
 build="$root/build/windows"
 
-# The tests of the number routines (no GMP) and of both windows.
-tests=(tst_text_to_number tst_exact_decimal tst_number_format tst_power_relation tst_power_units
-       tst_peak_window tst_meter_window)
+# The tests labelled windows_proof (in tests/): the number routines' and both
+# windows'.
+mapfile -t tests < <(ctest --test-dir "$build" -N -L windows_proof | sed -n 's/^ *Test *#[0-9]*: //p')
+((${#tests[@]})) || fail "no test in $build is labelled windows_proof"
 cmake --build "$build" --target "${tests[@]}" >"$build.tests.log" 2>&1 \
     || fail "building the tests for Windows failed (see $build.tests.log)"
 
@@ -64,15 +66,12 @@ for dll in libstdc++-6.dll libwinpthread-1.dll; do
 done
 export WINEPATH="$(winpath "$qt_prefix/bin");${mingw_dirs[0]};${mingw_dirs[1]}"
 export QT_PLUGIN_PATH="$(winpath "$qt_prefix/plugins")"
+# The window tests on the windows platform with its own style, as a user sees
+# them (their own default would be offscreen).
+export QT_QPA_PLATFORM=windows
 for t in "${tests[@]}"; do
     exe="$(find "$build" -maxdepth 3 -name "$t.exe" -print -quit)"
     [ -n "$exe" ] || { flunk "$t.exe was not built"; continue; }
-    # The window tests run on the windows platform with its own style, as a
-    # user sees them; the number tests need no platform.
-    case "$t" in
-        tst_peak_window|tst_meter_window) export QT_QPA_PLATFORM=windows ;;
-        *) unset QT_QPA_PLATFORM ;;
-    esac
     # Qt Test writes its report to a file: Wine's console output is unreliable.
     log="$build.$t.log"
     rm -f "$log"
@@ -140,14 +139,13 @@ win="$(start_program peakcalc 峰值功率计算)"
 if [ -n "$win" ]; then
     pass "peakcalc.exe maps its window 峰值功率计算"
     sleep 2
-    # Offsets are the form's: fields at x 150..261; the convert key below the average.
-    type_into "$win" 205 70 10
-    type_into "$win" 205 140 20
-    type_into "$win" 205 290 5
-    click_at "$win" 205 375
+    type_into "$win" $pulse_width_at 10
+    type_into "$win" $repet_freq_at 20
+    type_into "$win" $avg_power_at 5
+    click_at "$win" $convert_key_at
     screenshot "$win" windows-peakcalc.png && pass "screenshot windows-peakcalc.png" \
         || flunk "screenshot of peakcalc"
-    expect_field "$(read_field "$win" 205 460)" "25.0" "peakcalc: 10, 20 and average 5 give peak"
+    expect_field "$(read_field "$win" $peak_power_at)" "25.0" "peakcalc: 10, 20 and average 5 give peak"
     xdotool windowclose "$win" 2>/dev/null || xdotool key --window "$win" alt+F4
 else
     flunk "peakcalc.exe mapped no window titled 峰值功率计算 (see $scratch/peakcalc.log)"
@@ -158,20 +156,20 @@ win="$(start_program dbmconv 光功率转换器)"
 if [ -n "$win" ]; then
     pass "dbmconv.exe maps its window 光功率转换器"
     sleep 2
-    type_into "$win" 144 155 3
-    click_at "$win" 100 310
+    type_into "$win" $dbm_display_at 3
+    click_at "$win" $dbm_to_mw_key_at
     if screenshot "$win" windows-dbmconv.png; then
         pass "screenshot windows-dbmconv.png"
         # Inside the logo button: the round logo, not a plain box over it.
-        spread="$(convert "$shots/windows-dbmconv.png" -crop 23x13+84+94 +repage \
+        spread="$(convert "$shots/windows-dbmconv.png" -crop "$logo_inside" +repage \
                     -colorspace Gray -format '%[fx:standard_deviation > 0.1]' info: 2>/dev/null)"
         [ "$spread" = 1 ] && pass "the logo shows through its button" \
             || flunk "the logo button hides the logo"
     else
         flunk "screenshot of dbmconv"
     fi
-    expect_field "$(read_field "$win" 144 195)" "1.995" "dbmconv: 3 dBm in mW"
-    click_at "$win" 95 100
+    expect_field "$(read_field "$win" $mw_display_at)" "1.995" "dbmconv: 3 dBm in mW"
+    click_at "$win" $logo_key_at
     if about="$(timeout 20 xdotool search --sync --onlyvisible --name '^关于Ornavik$' 2>/dev/null | head -n1)" \
         && [ -n "$about" ]; then
         pass "the logo opens the About box"
