@@ -7,6 +7,7 @@
 // press_driver.cpp) and reports what the fields showed.
 
 #include "reference/case_source.h"
+#include "support/ci.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -19,6 +20,10 @@
 
 #include <clocale>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -307,6 +312,39 @@ bool clock_ran(const QJsonArray &clock, int heldMs, QString &why)
     return true;
 }
 
+// Whether something accepts a connection on the abstract Unix socket `name`
+// (Linux): an X server may listen there alone, with no socket file.
+bool abstract_socket_answers(const QByteArray &name)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return true; // nothing proved
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    // A leading NUL byte names the abstract namespace.
+    std::memcpy(address.sun_path + 1, name.constData(), name.size());
+    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const bool answers = ::connect(fd, reinterpret_cast<sockaddr *>(&address), length) == 0;
+    ::close(fd);
+    return answers;
+}
+
+// An X display that no server serves: no lock file of a server starting
+// there, no socket file and nothing on its abstract socket. Searched above
+// the low numbers that servers choosing the first free one take.
+QString unserved_display()
+{
+    constexpr int FirstCandidate = 200;
+    for (int n = FirstCandidate; n < FirstCandidate + 1000; ++n) {
+        const QString socket = u"/tmp/.X11-unix/X%1"_s.arg(n);
+        if (QFileInfo::exists(u"/tmp/.X%1-lock"_s.arg(n)) || QFileInfo::exists(socket))
+            continue;
+        if (!abstract_socket_answers(socket.toLatin1()))
+            return u":%1"_s.arg(n);
+    }
+    return {};
+}
+
 } // namespace
 
 class TestHostileEnvironment : public QObject
@@ -357,7 +395,7 @@ void TestHostileEnvironment::same_results_in_every_locale()
     QFETCH(QString, locale);
     QFETCH(bool, needsSystemLocale);
     if (needsSystemLocale && !locale_installed(locale.toLatin1().constData())) {
-        if (qEnvironmentVariable("CI") == u"true")
+        if (testsupport::running_in_ci())
             QFAIL(qPrintable("the locale " + locale
                              + " is not installed; the set-up must generate it"));
         QSKIP(qPrintable("the locale " + locale + " is not installed"));
@@ -550,10 +588,13 @@ void TestHostileEnvironment::no_display_ends_with_one_sentence_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("display");
+    const QString unserved = unserved_display();
+    if (unserved.isEmpty())
+        QFAIL("every candidate X display looks served");
     for (const QString &path : {u"" PEAKCALC_PATH ""_s, u"" DBMCONV_PATH ""_s}) {
         const QByteArray name = QFileInfo(path).fileName().toUtf8();
         QTest::addRow("%s, no display named", name.constData()) << path << QString();
-        QTest::addRow("%s, a display nobody serves", name.constData()) << path << u":77"_s;
+        QTest::addRow("%s, a display nobody serves", name.constData()) << path << unserved;
     }
 }
 
@@ -607,7 +648,7 @@ QString TestHostileEnvironment::x_display()
     m_display.clear();
     const QString why
         = u"no virtual X server (xvfb) could be started: "_s + m_xServer.errorString();
-    if (qEnvironmentVariable("CI") == u"true")
+    if (testsupport::running_in_ci())
         QTest::qFail(qPrintable(why + u"; the set-up must install it"_s), __FILE__, __LINE__);
     else
         QTest::qSkip(qPrintable(why), __FILE__, __LINE__);

@@ -3,6 +3,8 @@
 
 #include "numbers/text_to_number.h"
 
+#include "support/ci.h"
+
 #include <QTest>
 
 #include <clocale>
@@ -233,7 +235,7 @@ void TestTextToNumber::ignores_the_process_locale()
         }
     if (!chosen) {
         // The test set-up generates one; only a developer's own build may lack it.
-        if (qEnvironmentVariableIsSet("CI"))
+        if (testsupport::running_in_ci())
             QFAIL("no locale with a decimal comma is installed");
         QSKIP("no locale with a decimal comma is installed");
     }
