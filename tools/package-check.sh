@@ -6,13 +6,13 @@
 # (it must map its window and end with status 0), starts each natively under
 # Wayland on a headless weston compositor (tools/wayland-check.sh: it must map
 # its window with its desktop entry's id as app id), then removes the package
-# and checks that nothing is left behind. Run as root or with sudo.
-# Builds with the release preset, into build/release.
+# and checks that nothing is left behind. A laser-calculators installed before
+# the check is put back afterwards, whether the check passed or not. Run as
+# root or with sudo. Builds with the release preset, into build/release.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/release"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+. "$root/tools/packages.sh"
 
 cd "$root"
 cmake --preset release >/dev/null
@@ -46,7 +46,37 @@ done
 rm -rf "$unpacked"
 echo "no library search path in the programs"
 
-$sudo apt-get install -y -q "$deb" >/dev/null
+# A laser-calculators this machine had is repacked from its files, set aside
+# and put back at the end; the check itself starts from a machine without it.
+kept=""
+kept_auto=false
+ours=false
+restore() {
+    if $ours; then
+        apt_get remove -y -q laser-calculators >/dev/null || true
+    fi
+    [ -n "$kept" ] || return 0
+    if apt_get install -y -q "$kept" >/dev/null; then
+        $kept_auto && $sudo apt-mark -o DPkg::Lock::Timeout=600 auto laser-calculators >/dev/null
+        rm -rf "$(dirname "$kept")"
+        echo "put back the laser-calculators installed before the check"
+    else
+        echo "could not put back the laser-calculators installed before the check: $kept" >&2
+    fi
+}
+if dpkg-query -W -f='${Status}' laser-calculators 2>/dev/null | grep -q 'install ok installed'; then
+    need_packages dpkg-repack
+    aside="$(mktemp -d)"
+    (cd "$aside" && $sudo dpkg-repack laser-calculators >/dev/null)
+    kept="$(ls "$aside"/laser-calculators_*.deb)"
+    [ -z "$(apt-mark showauto laser-calculators)" ] || kept_auto=true
+    apt_get remove -y -q laser-calculators >/dev/null
+    echo "set aside the laser-calculators installed before the check"
+fi
+trap restore EXIT
+
+ours=true
+apt_get install -y -q "$deb" >/dev/null
 echo "installed"
 files=$(dpkg -L laser-calculators)
 
@@ -87,12 +117,14 @@ done
 echo "manual pages installed and clean"
 
 . "$root/tools/private-x-server.sh"
+trap 'kill $private_x_server 2>/dev/null || true; restore' EXIT
 for app in peakcalc dbmconv; do
     "$build/tools/window_probe/window_probe" --runs 1 -- "/usr/bin/$app" | sed "s/^/$app: /"
 done
 "$root/tools/wayland-check.sh" /usr/bin/peakcalc /usr/bin/dbmconv
 
-$sudo apt-get remove -y -q laser-calculators >/dev/null
+apt_get remove -y -q laser-calculators >/dev/null
+ours=false
 left=""
 while read -r f; do
     [ -f "$f" ] && left+="$f "
