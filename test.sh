@@ -4,7 +4,9 @@
 # removed; every test under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and the fuzzers for a bounded time; every test program of the normal
 # build, which treats warnings as errors; then the Windows release built
-# (Qt for Windows once, then cached) and proved under Wine.
+# (Qt for Windows once, then cached) and proved under Wine, in a fresh clone
+# of this checkout: that proves the committed state (HEAD, not edits not yet
+# committed) and that the documented command works alone in a fresh clone.
 #   ./test.sh           all of it
 #   ./test.sh --quick   the formatting check and the fast tests only
 set -euo pipefail
@@ -26,4 +28,14 @@ fi
 tools/package-check.sh
 tools/sanitize-and-fuzz.sh
 ctest --preset dev -j"$(nproc)"
-tools/windows/check.sh
+
+git diff --quiet HEAD || echo "note: the Windows proof runs on HEAD; edits not yet committed are not in it"
+clone="$(mktemp -d)"
+git clone -q --no-checkout "$root" "$clone/laser-calculators"
+git -C "$clone/laser-calculators" checkout -q --detach "$(git rev-parse HEAD)"
+if "$clone/laser-calculators/tools/windows/check.sh"; then
+    rm -rf "$clone"
+else
+    echo "the Windows proof failed; its clone, with its logs, is kept in $clone" >&2
+    exit 1
+fi
