@@ -114,7 +114,7 @@ build_qt() {
 legacy_list=/etc/apt/sources.list.d/laser-calculators-deb-src.sources
 if [ -f "$legacy_list" ]; then
     $sudo rm -f "$legacy_list"
-    echo "Removed $legacy_list, which an earlier version of this script added"
+    echo "Removed $legacy_list, which an earlier version of this script added" >&2
 fi
 
 mkdir -p "$cache"
