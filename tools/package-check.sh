@@ -122,6 +122,8 @@ for app in peakcalc dbmconv; do
     "$build/tools/window_probe/window_probe" --runs 1 -- "/usr/bin/$app" | sed "s/^/$app: /"
 done
 "$root/tools/wayland-check.sh" /usr/bin/peakcalc /usr/bin/dbmconv
+# The same programs under a dark desktop scheme keep their light colours.
+"$root/tools/dark-desktop-check.sh" /usr/bin/peakcalc /usr/bin/dbmconv
 
 apt_get remove -y -q laser-calculators >/dev/null
 ours=false

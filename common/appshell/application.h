@@ -2,6 +2,7 @@
 
 #include "appshell/display_guard.h"
 #include "appshell/font_warm_up.h"
+#include "appshell/light_colours.h"
 
 #include <QApplication>
 #include <QString>
@@ -28,11 +29,14 @@ struct BeforeTheToolkit
 // (DisplayGuard) and the font configuration is read on a second thread
 // (FontWarmUp); once it runs, the program's windows are tied to its
 // desktop entry com.example.<programName>, for the icon and name a Wayland
-// dock shows.
+// dock shows, and keep their light colours on a dark desktop (LightColours).
 class Application : private detail::BeforeTheToolkit, public QApplication
 {
 public:
     Application(int &argc, char **argv, const QString &programName);
+
+private:
+    LightColours m_lightColours;
 };
 
 } // namespace appshell

@@ -1,11 +1,14 @@
 // dbmconv's window as built and as used: its form and picture, each key
 // pressed with what it shows, warns and writes, the About box, the clock,
-// and how a screen reader and the Tab key find the controls.
+// how a screen reader and the Tab key find the controls, and its light
+// colours on a dark desktop.
 
+#include "appshell/light_colours.h"
 #include "appshell/vendor_details.h"
 #include "dbmconv/widget.h"
 #include "ui_form_new.h"
 
+#include "support/dark_desktop.h"
 #include "support/data_columns.h"
 #include "support/expectations.h"
 #include "support/modal_box.h"
@@ -203,7 +206,12 @@ private Q_SLOTS:
     void clock_ticks_on_each_second();
     void clock_runs_while_a_box_is_open();
 
+    void keeps_its_light_colours_on_a_dark_desktop();
+    void boxes_follow_a_dark_desktop();
+
 private:
+    QImage render_in_use();
+    void rebuild();
     template<typename T>
     T *child(const char *name) const
     {
@@ -784,6 +792,71 @@ void TestMeterWindow::clock_runs_while_a_box_is_open()
     // from the clock ticking inside the box's own loop.
     QVERIFY(box);
     QVERIFY(label->text() != before);
+}
+
+// The value fields show their text on the picture's white boxes and the clock
+// on its white strip, so the desktop's text colours must not reach them.
+void TestMeterWindow::keeps_its_light_colours_on_a_dark_desktop()
+{
+    if (QGuiApplication::platformName() == u"windows"_s)
+        QSKIP("a light Windows desktop has system colours of its own, which the toolkit's "
+              "light ones kept on a dark desktop only come close to");
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0); // a steady cursor in both renders
+    const auto restoreFlash
+        = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+    const QImage light = render_in_use();
+
+    testsupport::DesktopPalette desktop(testsupport::dark_desktop_palette());
+    const appshell::LightColours colours; // as the application object makes it
+    rebuild();
+    const QImage dark = render_in_use();
+    const QString difference = testsupport::pixel_difference(dark, light);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// The boxes have no fixed background of their own: they take the desktop's.
+void TestMeterWindow::boxes_follow_a_dark_desktop()
+{
+    const QPalette dark = testsupport::dark_desktop_palette();
+    testsupport::DesktopPalette desktop(dark);
+    const appshell::LightColours colours;
+    rebuild();
+    const auto about = testsupport::run_and_close_box(
+        [&] { click_at(m_window.get(), child<QPushButton>("pushButton")->geometry().center()); });
+    const auto warning
+        = testsupport::run_and_close_box([&] { child<QPushButton>("dbmtomw")->click(); });
+    for (const auto &box : {about, warning}) {
+        QVERIFY(box);
+        QCOMPARE(box->palette.color(QPalette::Window), dark.color(QPalette::Window));
+        QCOMPARE(box->palette.color(QPalette::WindowText), dark.color(QPalette::WindowText));
+    }
+}
+
+// The window as it looks in use: 3 dBm converted, the result selected in its
+// field, and the clock held at one time.
+QImage TestMeterWindow::render_in_use()
+{
+    m_window->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly)->stop();
+    child<QLabel>("time")->setText(u"12:34:56"_s);
+    QTest::keyClicks(child<QLineEdit>("dbmDisplay"), u"3"_s);
+    child<QPushButton>("dbmtomw")->click();
+    auto *mw = child<QLineEdit>("mwDisplay");
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window.get()))
+        qWarning("window not active: the selection may not show");
+    mw->setFocus();
+    mw->selectAll();
+    return m_window->grab().toImage();
+}
+
+// A fresh window, built under the application's palette of the moment.
+void TestMeterWindow::rebuild()
+{
+    m_window.reset();
+    m_window = std::make_unique<Widget>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
 TESTSUPPORT_OFFSCREEN_MAIN(TestMeterWindow, source_rc)

@@ -1,20 +1,27 @@
 // peakcalc's window driven by clicks and keys: what each press shows, warns
-// and writes, and how a screen reader and the Tab key find the fields.
+// and writes, how a screen reader and the Tab key find the fields, and its
+// light colours on a dark desktop.
 
+#include "appshell/light_colours.h"
 #include "peakcalc/widget.h"
 
+#include "support/dark_desktop.h"
 #include "support/data_columns.h"
 #include "support/expectations.h"
+#include "support/modal_box.h"
 #include "support/press_watch.h"
 #include "support/screen_reader.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using testsupport::column;
@@ -75,6 +82,8 @@ private Q_SLOTS:
     void tab_follows_the_way_the_form_is_filled();
     void enter_presses_the_button_data();
     void enter_presses_the_button();
+    void keeps_its_light_colours_on_a_dark_desktop();
+    void warning_box_follows_a_dark_desktop();
 
 private:
     QLineEdit *field(const char *name) const { return m_window->findChild<QLineEdit *>(name); }
@@ -82,6 +91,8 @@ private:
     bool enter(const char *name, const QString &text);
     testsupport::SeenPress press(QAbstractButton *target);
     void run_press_row();
+    QImage render_in_use();
+    void rebuild();
 
     std::unique_ptr<Widget> m_window;
 };
@@ -462,6 +473,65 @@ void TestPeakWindow::run_press_row()
     QCOMPARE(field("peak_power")->text(), peakShown.isNull() ? peak : peakShown);
     const bool converted = !avgShown.isNull() || !peakShown.isNull();
     QCOMPARE(button()->text(), converted ? AgainText : ConvertText);
+}
+
+// The fields, labels and group titles lie on the style sheets' fixed colours,
+// so the desktop's text colours must not reach them.
+void TestPeakWindow::keeps_its_light_colours_on_a_dark_desktop()
+{
+    if (QGuiApplication::platformName() == u"windows"_s)
+        QSKIP("a light Windows desktop has system colours of its own, which the toolkit's "
+              "light ones kept on a dark desktop only come close to");
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0); // a steady cursor in both renders
+    const auto restoreFlash
+        = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+    const QImage light = render_in_use();
+
+    testsupport::DesktopPalette desktop(testsupport::dark_desktop_palette());
+    const appshell::LightColours colours; // as the application object makes it
+    rebuild();
+    const QImage dark = render_in_use();
+    const QString difference = testsupport::pixel_difference(dark, light);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// The warning box has no parent and no fixed colours: it takes the desktop's.
+void TestPeakWindow::warning_box_follows_a_dark_desktop()
+{
+    const QPalette dark = testsupport::dark_desktop_palette();
+    testsupport::DesktopPalette desktop(dark);
+    const appshell::LightColours colours;
+    rebuild();
+    const auto box = testsupport::run_and_close_box([&] { button()->click(); });
+    QVERIFY(box);
+    QCOMPARE(box->palette.color(QPalette::Window), dark.color(QPalette::Window));
+    QCOMPARE(box->palette.color(QPalette::WindowText), dark.color(QPalette::WindowText));
+}
+
+// The window as it looks in use: 25 W computed from 10 ns, 20 kHz and 5 mW,
+// and the average selected in its field.
+QImage TestPeakWindow::render_in_use()
+{
+    for (const auto &[name, text] : {std::pair("pluse_width", "10"), std::pair("repet_freq", "20"),
+                                     std::pair("avg_power", "5")})
+        QTest::keyClicks(field(name), QString::fromLatin1(text));
+    button()->click();
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window.get()))
+        qWarning("window not active: the selection may not show");
+    field("avg_power")->setFocus();
+    field("avg_power")->selectAll();
+    return m_window->grab().toImage();
+}
+
+// A fresh window, built under the application's palette of the moment.
+void TestPeakWindow::rebuild()
+{
+    m_window.reset();
+    m_window = std::make_unique<Widget>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
 QTEST_MAIN(TestPeakWindow)

@@ -27,6 +27,7 @@ std::optional<SeenBox> run_and_close_box(const std::function<void()> &action, in
             b.buttonCount = int(box->buttons().size());
             b.parent = box->parentWidget();
             b.modality = box->windowModality();
+            b.palette = box->palette();
             seen = b;
             sinceOpen.start();
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QPalette>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,7 @@ struct SeenBox
     int buttonCount = 0;
     QWidget *parent = nullptr;
     Qt::WindowModality modality = Qt::NonModal;
+    QPalette palette; // the colours the box is drawn in
 };
 
 // Runs `action`; if it opens a modal message box, records the box, closes it

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+#include <QPalette>
+#include <QString>
+
+namespace testsupport {
+
+// Breeze Dark's colours, which a KDE desktop's platform theme hands every
+// program as its palette.
+QPalette dark_desktop_palette();
+
+// While it lives, `palette` is the application's palette, as a platform
+// theme sets it before any window exists; then the platform's own again.
+class DesktopPalette
+{
+public:
+    explicit DesktopPalette(const QPalette &palette);
+    ~DesktopPalette();
+    DesktopPalette(const DesktopPalette &) = delete;
+    DesktopPalette &operator=(const DesktopPalette &) = delete;
+};
+
+// How many pixels two renders differ in and the first of them; empty when
+// they are the same picture.
+QString pixel_difference(const QImage &a, const QImage &b);
+
+} // namespace testsupport
