@@ -13,6 +13,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/tools/packages.sh"
+. "$root/tools/ink.sh"
 
 update_docs=false
 [ "${1:-}" = --update-docs ] && { update_docs=true; shift; }
@@ -23,8 +24,6 @@ need_packages xvfb xdotool imagemagick
 # Fewer pixels than this in a field holding digits cannot be read; a text
 # cursor alone is about 15.
 MinInk=40
-# How far off the local background a pixel must be to count as ink.
-InkFuzz=35%
 
 scratch="$(mktemp -d)"
 . "$root/tools/private-x-server.sh"
@@ -83,18 +82,6 @@ peakcalc_example() { # 10 ns, 20 kHz, 5.5 mW average: 27.5 W peak
 dbmconv_example() { # 12.34 dBm: 17.140 mW
     click_type "$1" 144 155 12.34
     click_type "$1" 100 310
-}
-
-# ground SHOT X Y W H: the colour near the rectangle's right edge, where no
-# digit reaches.
-ground() {
-    convert "$1" -format "%[pixel:p{$(($2 + $4 - 8)),$(($3 + $5 / 2))}]" info:
-}
-
-# ink SHOT X Y W H: pixels of the rectangle well off its ground.
-ink() {
-    convert "$1" -crop "$4x$5+$2+$3" +repage -alpha set -fuzz "$InkFuzz" \
-        -transparent "$(ground "$@")" -alpha extract -format '%[fx:round(mean*w*h)]' info:
 }
 
 failed=0

@@ -1,0 +1,30 @@
+# Sourced by the scripts that read a window's text off its screenshot: ink is
+# what stands well off the colour around it. Each function takes the
+# screenshot and a rectangle inside it: SHOT X Y W H. Needs imagemagick.
+
+# How far off its ground a pixel must be to count as ink.
+InkFuzz=35%
+
+# The colour near the rectangle's right edge, where no digit reaches.
+ground() {
+    convert "$1" -format "%[pixel:p{$(($2 + $4 - 8)),$(($3 + $5 / 2))}]" info:
+}
+
+# The rectangle's pixels as a mask, ink opaque and ground transparent.
+ink_mask() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -alpha set -fuzz "$InkFuzz" \
+        -transparent "$(ground "$@")" -alpha extract "${@:6}"
+}
+
+# How many of the rectangle's pixels are ink.
+ink() {
+    ink_mask "$@" -format '%[fx:round(mean*w*h)]' info:
+}
+
+# The ink's top row and height inside the rectangle, "0 0" when there is none.
+ink_rows() {
+    local box
+    box=$(ink_mask "$@" -trim -format '%h %Y %[fx:mean]' info: 2>/dev/null)
+    set -- $box
+    if [ "${3:-0}" = 0 ]; then echo "0 0"; else echo "${2#+} $1"; fi
+}
