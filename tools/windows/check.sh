@@ -2,8 +2,8 @@
 # Proves the Windows release under Wine, the way a Windows user meets it: the
 # number routines' tests on Windows' C runtime, a silent install, both
 # programs started and driven through their windows, the About box, a
-# screenshot of each (build/windows/screenshots/), and a silent uninstall that
-# leaves nothing behind. Builds first (tools/windows/build.sh). Ends with
+# screenshot of each (build/windows/screenshots/), the same in Windows' dark
+# mode, and a silent uninstall that leaves nothing behind. Builds first (tools/windows/build.sh). Ends with
 # "N passed, N failed"; exits non-zero on any failure.
 #   tools/windows/check.sh                 the proof
 #   tools/windows/check.sh --update-docs   and the screenshots into docs/
@@ -53,7 +53,11 @@ wineboot -i >"$scratch/wineboot.log" 2>&1 && wineserver -w \
 winpath() { winepath -w "$1" 2>/dev/null; }
 # Windows has the faces the forms name; the fresh prefix has not, and would
 # draw them in a tiny fallback. Wine maps them onto this machine's CJK font.
-for face in "Microsoft YaHei" "Microsoft YaHei UI"; do
+# So too the default face Wine gives a program (Tahoma, "MS Shell Dlg"),
+# which dbmconv's display fields keep: Windows gives a complete one (Segoe UI,
+# or Microsoft YaHei UI on Chinese Windows), Wine's own Tahoma draws the
+# digits a few pixels tall.
+for face in "Microsoft YaHei" "Microsoft YaHei UI" Tahoma "MS Shell Dlg" "MS Shell Dlg 2"; do
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ \
         /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1 || fail "could not set Wine's font replacements"
 done
@@ -107,10 +111,10 @@ fi
 
 # --- The installed programs, driven through their windows ---------------------
 # Starts an installed program and waits for its window; prints the window id.
-start_program() {
+start_program() { # name title [argument...]
     local name="$1" title="$2"
     # Started apart from this shell's output, which the caller captures.
-    (cd "$progdir/bin" && exec wine "$name.exe") </dev/null >"$scratch/$name.log" 2>&1 &
+    (cd "$progdir/bin" && exec wine "$name.exe" "${@:3}") </dev/null >"$scratch/$name.log" 2>&1 &
     timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null | head -n1
 }
 # Types text into the field at (x, y) of the window, replacing what is there.
@@ -135,6 +139,30 @@ expect_field() {
     if [ "$got" = "$want" ]; then pass "$what: $got"; else flunk "$what: '$got', expected '$want'"; fi
 }
 
+. "$root/tools/ink.sh"
+# The value fields (x y w h inside their frames) and dbmconv's clock.
+peakcalc_values=("pluse_width 154 54 103 33" "repet_freq 154 124 103 33" "avg_power 154 274 103 33"
+                 "peak_power 154 444 103 33")
+dbmconv_values=("dbmDisplay 93 140 102 31" "mwDisplay 94 180 101 31")
+dbmconv_clock="time 90 240 131 21"
+# A field's digits as tall as the field's font draws them on Linux (9 rows at
+# 9 points; Wine's default size is 8 points, so one row less), whole inside it.
+LinuxDigitRows=9
+expect_whole_digits() { # shot program "name x y w h"...
+    local shot="$1" program="$2" area rect top rows
+    shift 2
+    for area in "$@"; do
+        read -r -a rect <<<"$area"
+        read -r top rows < <(ink_rows "$shot" "${rect[@]:1}")
+        if [ "$rows" -ge $((LinuxDigitRows - 1)) ] && [ "$top" -gt 0 ] \
+            && [ $((top + rows)) -lt "${rect[4]}" ]; then
+            pass "$program ${rect[0]}: digits $rows rows tall, from row $top"
+        else
+            flunk "$program ${rect[0]}: digits $rows rows tall from row $top, on Linux $LinuxDigitRows"
+        fi
+    done
+}
+
 win="$(start_program peakcalc 峰值功率计算)"
 if [ -n "$win" ]; then
     pass "peakcalc.exe maps its window 峰值功率计算"
@@ -145,6 +173,7 @@ if [ -n "$win" ]; then
     click_at "$win" $convert_key_at
     screenshot "$win" windows-peakcalc.png && pass "screenshot windows-peakcalc.png" \
         || flunk "screenshot of peakcalc"
+    expect_whole_digits "$shots/windows-peakcalc.png" peakcalc "${peakcalc_values[@]}"
     expect_field "$(read_field "$win" $peak_power_at)" "25.0" "peakcalc: 10, 20 and average 5 give peak"
     xdotool windowclose "$win" 2>/dev/null || xdotool key --window "$win" alt+F4
 else
@@ -165,6 +194,7 @@ if [ -n "$win" ]; then
                     -colorspace Gray -format '%[fx:standard_deviation > 0.1]' info: 2>/dev/null)"
         [ "$spread" = 1 ] && pass "the logo shows through its button" \
             || flunk "the logo button hides the logo"
+        expect_whole_digits "$shots/windows-dbmconv.png" dbmconv "${dbmconv_values[@]}"
     else
         flunk "screenshot of dbmconv"
     fi
@@ -179,6 +209,60 @@ if [ -n "$win" ]; then
     fi
 else
     flunk "dbmconv.exe mapped no window titled 光功率转换器 (see $scratch/dbmconv.log)"
+fi
+wineserver -k 2>/dev/null; sleep 1
+
+# --- Under Windows' dark mode ------------------------------------------------
+# The toolkit follows it with its dark-mode option (on by default in later
+# releases): each window must keep what it shows in light mode, the same ink
+# on the same ground in each value field and the clock.
+wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+    /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null 2>&1; wineserver -w
+expect_as_light() { # program light-shot dark-shot "name x y w h"...
+    local program="$1" light="$2" dark="$3" area rect l d lg dg
+    shift 3
+    for area in "$@"; do
+        read -r -a rect <<<"$area"
+        l=$(ink "$light" "${rect[@]:1}") d=$(ink "$dark" "${rect[@]:1}")
+        lg=$(ground "$light" "${rect[@]:1}") dg=$(ground "$dark" "${rect[@]:1}")
+        if [ $((4 * d)) -ge $((3 * l)) ] && [ "$d" -gt 0 ] \
+            && [ "$(compare -metric AE -fuzz "$InkFuzz" xc:"$lg" xc:"$dg" null: 2>&1)" = 0 ]; then
+            pass "$program in dark mode, ${rect[0]}: ink $d ($l in light mode) on $dg"
+        else
+            flunk "$program in dark mode, ${rect[0]}: ink $d on $dg, in light mode $l on $lg"
+        fi
+    done
+}
+win="$(start_program peakcalc 峰值功率计算 -platform windows:darkmode=2)"
+if [ -n "$win" ]; then
+    sleep 2
+    type_into "$win" $pulse_width_at 10
+    type_into "$win" $repet_freq_at 20
+    type_into "$win" $avg_power_at 5
+    click_at "$win" $convert_key_at
+    if screenshot "$win" windows-peakcalc-dark.png; then
+        expect_as_light peakcalc "$shots"/windows-peakcalc{,-dark}.png "${peakcalc_values[@]}"
+    else
+        flunk "screenshot of peakcalc in dark mode"
+    fi
+    xdotool windowclose "$win" 2>/dev/null || xdotool key --window "$win" alt+F4
+else
+    flunk "peakcalc.exe in dark mode mapped no window (see $scratch/peakcalc.log)"
+fi
+wineserver -k 2>/dev/null; sleep 1
+win="$(start_program dbmconv 光功率转换器 -platform windows:darkmode=2)"
+if [ -n "$win" ]; then
+    sleep 2
+    type_into "$win" $dbm_display_at 3
+    click_at "$win" $dbm_to_mw_key_at
+    if screenshot "$win" windows-dbmconv-dark.png; then
+        expect_as_light dbmconv "$shots"/windows-dbmconv{,-dark}.png "${dbmconv_values[@]}" \
+            "$dbmconv_clock"
+    else
+        flunk "screenshot of dbmconv in dark mode"
+    fi
+else
+    flunk "dbmconv.exe in dark mode mapped no window (see $scratch/dbmconv.log)"
 fi
 wineserver -k 2>/dev/null; sleep 1
 
