@@ -3,8 +3,9 @@
 # number routines' tests on Windows' C runtime, a silent install, both
 # programs started and driven through their windows, the About box, a
 # screenshot of each (build/windows/screenshots/), the same in Windows' dark
-# mode, and a silent uninstall that leaves nothing behind. Builds first (tools/windows/build.sh). Ends with
-# "N passed, N failed"; exits non-zero on any failure.
+# mode, and a silent uninstall that leaves nothing behind. Builds first
+# (tools/windows/build.sh). Ends with "N passed, N failed"; exits non-zero on
+# any failure.
 #   tools/windows/check.sh                 the proof
 #   tools/windows/check.sh --update-docs   and the screenshots into docs/
 set -uo pipefail
