@@ -13,7 +13,8 @@ bool is_dark(const QPalette &palette)
     const auto lighter = [&](QPalette::ColorRole front, QPalette::ColorRole back) {
         return palette.color(front).lightness() > palette.color(back).lightness();
     };
-    return lighter(QPalette::WindowText, QPalette::Window) || lighter(QPalette::Text, QPalette::Base);
+    return lighter(QPalette::WindowText, QPalette::Window)
+        || lighter(QPalette::Text, QPalette::Base);
 }
 
 // The toolkit's own light scheme: what a desktop without a colour scheme of

@@ -805,7 +805,15 @@ void TestMeterWindow::keeps_its_light_colours_on_a_dark_desktop()
     QApplication::setCursorFlashTime(0); // a steady cursor in both renders
     const auto restoreFlash
         = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
-    const QImage light = render_in_use();
+    QImage light;
+    {
+        // On a light desktop the application object leaves every colour be.
+        const QPalette platform = QApplication::palette();
+        const appshell::LightColours colours;
+        QCOMPARE(QApplication::palette(), platform);
+        rebuild();
+        light = render_in_use();
+    }
 
     testsupport::DesktopPalette desktop(testsupport::dark_desktop_palette());
     const appshell::LightColours colours; // as the application object makes it

@@ -51,7 +51,8 @@ QString pixel_difference(const QImage &a, const QImage &b)
                             .arg(row)
                             .arg(x.pixel(col, row), 8, 16, QLatin1Char('0'))
                             .arg(y.pixel(col, row), 8, 16, QLatin1Char('0'));
-    return count ? QStringLiteral("%1 pixels differ, the first %2").arg(count).arg(first) : QString();
+    return count ? QStringLiteral("%1 pixels differ, the first %2").arg(count).arg(first)
+                 : QString();
 }
 
 } // namespace testsupport
