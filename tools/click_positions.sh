@@ -1,7 +1,7 @@
 # Sourced by the scripts that drive the real windows with xdotool
-# (tools/screenshots.sh, tools/windows/check.sh): the middle of each field and
-# key they use, as "x y" in the window at 100 %, from the forms' geometry
-# (peakcalc/peak_form.ui.in, dbmconv/form_new.ui).
+# (tools/screenshots.sh, tools/dark-desktop-check.sh, tools/windows/check.sh):
+# the middle of each field and key they use, as "x y" in the window at 100 %,
+# from the forms' geometry (peakcalc/peak_form.ui.in, dbmconv/form_new.ui).
 
 # peakcalc
 pulse_width_at="205 70"

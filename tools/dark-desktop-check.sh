@@ -14,6 +14,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/tools/packages.sh"
 . "$root/tools/ink.sh"
+. "$root/tools/click_positions.sh"
 
 update_docs=false
 [ "${1:-}" = --update-docs ] && { update_docs=true; shift; }
@@ -73,15 +74,15 @@ shoot() {
 
 # Values of several digits each, so that no field's ink is a lone digit's.
 peakcalc_example() { # 10 ns, 20 kHz, 5.5 mW average: 27.5 W peak
-    click_type "$1" 205 70 10
-    click_type "$1" 205 140 20
-    click_type "$1" 205 290 5.5
-    click_type "$1" 205 375 # the key takes the focus, so no cursor blinks
+    click_type "$1" $pulse_width_at 10
+    click_type "$1" $repet_freq_at 20
+    click_type "$1" $avg_power_at 5.5
+    click_type "$1" $convert_key_at # the key takes the focus, so no cursor blinks
 }
 
 dbmconv_example() { # 12.34 dBm: 17.140 mW
-    click_type "$1" 144 155 12.34
-    click_type "$1" 100 310
+    click_type "$1" $dbm_display_at 12.34
+    click_type "$1" $dbm_to_mw_key_at
 }
 
 failed=0
