@@ -12,7 +12,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libfontconfig-dev    # the font configuration, read while the display is reached
     fonts-wqy-microhei   # a CJK font, so the Chinese texts draw as text
 )
 for_tests=false

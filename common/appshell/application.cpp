@@ -8,14 +8,12 @@ detail::BeforeTheToolkit::BeforeTheToolkit(const QString &programName)
 {
     prepare_standard_streams();
     noDisplay.emplace(programName);
-    fonts.emplace();
 }
 
 Application::Application(int &argc, char **argv, const QString &programName)
     : BeforeTheToolkit(programName), QApplication(argc, argv)
 {
     noDisplay.reset();
-    fonts.reset();
     setDesktopFileName(QStringLiteral("com.example.") + programName);
 }
 

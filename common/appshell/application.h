@@ -1,7 +1,6 @@
 #pragma once
 
 #include "appshell/display_guard.h"
-#include "appshell/font_warm_up.h"
 #include "appshell/light_colours.h"
 
 #include <QApplication>
@@ -19,15 +18,13 @@ struct BeforeTheToolkit
 {
     explicit BeforeTheToolkit(const QString &programName);
     std::optional<DisplayGuard> noDisplay;
-    std::optional<FontWarmUp> fonts;
 };
 } // namespace detail
 
 // The application object of both programs. Before the toolkit starts, the
 // standard streams are made safe (prepare_standard_streams); while it
 // starts, a missing display ends the program with one plain sentence
-// (DisplayGuard) and the font configuration is read on a second thread
-// (FontWarmUp); once it runs, the program's windows are tied to its
+// (DisplayGuard); once it runs, the program's windows are tied to its
 // desktop entry com.example.<programName>, for the icon and name a Wayland
 // dock shows, and keep their light colours on a dark desktop (LightColours).
 class Application : private detail::BeforeTheToolkit, public QApplication
