@@ -2,6 +2,7 @@
 // inputs; the ratio between the two is the figure that matters.
 #include "numbers/exact_decimal.h"
 #include "numbers/number_format.h"
+#include "numbers/number_format_buffer.h"
 #include "numbers/text_to_number.h"
 
 #include <benchmark/benchmark.h>

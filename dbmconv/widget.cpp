@@ -3,10 +3,10 @@
 
 #include "appshell/enter_key.h"
 #include "appshell/field_reading.h"
-#include "appshell/trace.h"
 #include "appshell/vendor_details.h"
 #include "appshell/warning_box.h"
 #include "dbmconv/see_through_style.h"
+#include "streams/trace.h"
 
 #include <QImageReader>
 #include <QMessageBox>
@@ -56,10 +56,10 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::widge
 
     // Enter in a display field presses the key that converts from it; Enter
     // on a focused key presses it.
-    appshell::press_on_enter(*ui->dbmDisplay, *ui->dbmtomw);
-    appshell::press_on_enter(*ui->mwDisplay, *ui->mwtodbm);
+    appshell::enter_in_field_clicks(*ui->dbmDisplay, *ui->dbmtomw);
+    appshell::enter_in_field_clicks(*ui->mwDisplay, *ui->mwtodbm);
     for (QPushButton *key : {ui->dbmtomw, ui->mwtodbm, ui->zero, ui->pushButton})
-        appshell::click_on_enter(*key);
+        appshell::enter_on_button_clicks(*key);
     // Never squeezed below the picture, which every control lies on.
     setMinimumSize(QImageReader(u":/img/bakgrd.jpg"_s).size());
 
@@ -96,9 +96,9 @@ struct Widget::ConvertKey
 
 void Widget::convert(QLineEdit *source, QLineEdit *target, const ConvertKey &key)
 {
-    appshell::trace_line(key.trace);
+    streams::trace_line(key.trace);
     if (source->text().isEmpty()) {
-        appshell::trace_line(key.emptyTrace);
+        streams::trace_line(key.emptyTrace);
         appshell::show_warning(key.emptyWarning);
         return;
     }
@@ -148,5 +148,5 @@ void Widget::show_logo()
         u"E-mail："_s + v(appshell::vendor::Email) + u',' + v(appshell::vendor::Email2),
         u"网 站："_s + v(appshell::vendor::Web) + u"  "_s + v(appshell::vendor::Web2),
     };
-    QMessageBox::about(this, u"关于Ornavik"_s, paragraphs.join(u"\n\n"_s));
+    QMessageBox::about(this, u"关于"_s + v(appshell::vendor::Name), paragraphs.join(u"\n\n"_s));
 }

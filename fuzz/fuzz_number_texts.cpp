@@ -6,7 +6,7 @@
 #include "judge.h"
 #include "numbers/exact_decimal.h"
 #include "numbers/number_format.h"
-#include "reference/oracle/exact_reference.h"
+#include "oracle/exact_reference.h"
 
 #include <cmath>
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "judge.h"
 #include "numbers/text_to_number.h"
-#include "reference/oracle/grammar_oracle.h"
+#include "oracle/grammar_oracle.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,10 +4,10 @@
 
 #include "appshell/enter_key.h"
 #include "appshell/field_reading.h"
-#include "appshell/trace.h"
 #include "appshell/warning_box.h"
 #include "numbers/number_format.h"
 #include "peakcalc/power/power_relation.h"
+#include "streams/trace.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,8 +44,8 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Form>
 
     // Enter converts from any field, as the one button does.
     for (QLineEdit *field : {ui->pluse_width, ui->repet_freq, ui->avg_power, ui->peak_power})
-        appshell::press_on_enter(*field, *ui->pushButton);
-    appshell::click_on_enter(*ui->pushButton);
+        appshell::enter_in_field_clicks(*field, *ui->pushButton);
+    appshell::enter_on_button_clicks(*ui->pushButton);
     // The arrows only point the two ways the button converts: no Tab stop.
     ui->toolButton->setFocusPolicy(Qt::NoFocus);
     ui->toolButton_2->setFocusPolicy(Qt::NoFocus);
@@ -53,12 +53,44 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Form>
 
 Widget::~Widget() = default;
 
+// One way of converting: the power the relation is given, and the word the
+// result's trace line ends with.
+struct Widget::Conversion
+{
+    std::optional<double> peakcalc::PulsePowers::*given;
+    QStringView resultTrace;
+};
+
+void Widget::convert(QLineEdit *source, QLineEdit *target, const Conversion &conversion,
+                     double pluse_width, double repet_freq)
+{
+    const std::optional<double> given = appshell::read_field_number(*source);
+    if (!given)
+        return;
+    peakcalc::PulsePowers values {.avg_power = std::nullopt,
+                                  .peak_power = std::nullopt,
+                                  .pluse_width = pluse_width,
+                                  .repet_freq = repet_freq};
+    values.*conversion.given = given;
+    const std::optional<double> result = peakcalc::convert_function(values);
+    if (!result) {
+        // Only the peak power has a divisor that can be zero.
+        streams::diagnostic_line(
+            target->objectName()
+            + QStringLiteral(": pulse width x repetition frequency is zero, press ignored"));
+        return;
+    }
+    streams::trace_line(numbers::shortest_text(*result) + u' ' + conversion.resultTrace.toString());
+    target->setText(numbers::format_round4(*result));
+    ui->pushButton->setText(QStringLiteral("重新输入"));
+}
+
 void Widget::convert_clicked()
 {
-    appshell::trace_line(u"avg_ to peak_");
+    streams::trace_line(u"avg_ to peak_");
 
     if (ui->repet_freq->text().isEmpty() || ui->pluse_width->text().isEmpty()) {
-        appshell::trace_line(u"empty str! repet_freq _pluse_width");
+        streams::trace_line(u"empty str! repet_freq _pluse_width");
         appshell::show_warning(QStringLiteral("请输入有效的脉冲宽度和重复频率"));
         return;
     }
@@ -73,36 +105,13 @@ void Widget::convert_clicked()
     const bool peakEmpty = ui->peak_power->text().isEmpty();
 
     if (peakEmpty && !avgEmpty) {
-        const std::optional<double> avg_power = appshell::read_field_number(*ui->avg_power);
-        if (!avg_power)
-            return;
-        const std::optional<double> peak = peakcalc::convert_function({.avg_power = avg_power,
-                                                                       .peak_power = std::nullopt,
-                                                                       .pluse_width = *pluse_width,
-                                                                       .repet_freq = *repet_freq});
-        if (!peak) {
-            appshell::diagnostic_line(
-                u"peak_power: pulse width x repetition frequency is zero, press ignored");
-            return;
-        }
-        appshell::trace_line(numbers::shortest_text(*peak) + QStringLiteral(" peak_power_num"));
-        ui->peak_power->setText(numbers::format_round4(*peak));
-        ui->pushButton->setText(QStringLiteral("重新输入"));
+        convert(ui->avg_power, ui->peak_power,
+                {&peakcalc::PulsePowers::avg_power, u"peak_power_num"}, *pluse_width, *repet_freq);
         return;
     }
     if (avgEmpty && !peakEmpty) {
-        const std::optional<double> peak_power = appshell::read_field_number(*ui->peak_power);
-        if (!peak_power)
-            return;
-        const std::optional<double> avg = peakcalc::convert_function({.avg_power = std::nullopt,
-                                                                      .peak_power = peak_power,
-                                                                      .pluse_width = *pluse_width,
-                                                                      .repet_freq = *repet_freq});
-        if (!avg)
-            return; // not reached: the average has no divisor
-        appshell::trace_line(numbers::shortest_text(*avg) + QStringLiteral(" avg_power_num"));
-        ui->avg_power->setText(numbers::format_round4(*avg));
-        ui->pushButton->setText(QStringLiteral("重新输入"));
+        convert(ui->peak_power, ui->avg_power,
+                {&peakcalc::PulsePowers::peak_power, u"avg_power_num"}, *pluse_width, *repet_freq);
         return;
     }
     if (avgEmpty && peakEmpty) {

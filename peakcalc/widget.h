@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QLineEdit;
+
 namespace Ui {
 class Form;
 }
@@ -22,5 +24,9 @@ private Q_SLOTS:
     void convert_clicked();
 
 private:
+    struct Conversion;
+    void convert(QLineEdit *source, QLineEdit *target, const Conversion &conversion,
+                 double pluse_width, double repet_freq);
+
     std::unique_ptr<Ui::Form> ui;
 };

@@ -30,18 +30,20 @@ fuzz() {
     cmake --preset fuzz >/dev/null
     cmake --build --preset fuzz -j "$jobs"
     mkdir -p "$build/artifacts"
-    local target dict
-    for target in fuzz_text_utf16 fuzz_text_utf8 fuzz_number_texts; do
+    local program target dict
+    # The fuzzers are the ones fuzz/CMakeLists.txt names and the build made.
+    for program in "$build"/fuzz/fuzz_*; do
+        [ -f "$program" ] && [ -x "$program" ] || continue
+        target="$(basename "$program")"
         dict=()
-        case "$target" in
-            fuzz_text_utf16) dict=(-dict="$root/fuzz/text_utf16.dict") ;;
-            fuzz_text_utf8) dict=(-dict="$root/fuzz/text_utf8.dict") ;;
-        esac
+        if [ -f "$root/fuzz/${target#fuzz_}.dict" ]; then
+            dict=(-dict="$root/fuzz/${target#fuzz_}.dict")
+        fi
         # New inputs go to the build tree; the committed seeds stay as they are.
         mkdir -p "$build/corpus/$target" "$build/logs"
         echo "== $target: ${seconds}s"
         local log="$build/logs/$target.log" status=0
-        "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        "$program" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
             -artifact_prefix="$build/artifacts/$target-" "${dict[@]}" \
             "$build/corpus/$target" "$root/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
         grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true

@@ -1,12 +1,12 @@
 #include "appshell/application.h"
 
-#include "appshell/trace.h"
+#include "streams/trace.h"
 
 namespace appshell {
 
 detail::BeforeTheToolkit::BeforeTheToolkit(const QString &programName)
 {
-    prepare_standard_streams();
+    streams::prepare_standard_streams();
     noDisplay.emplace(programName);
 }
 

@@ -1,6 +1,6 @@
 #include "appshell/display_guard.h"
 
-#include "appshell/trace.h"
+#include "streams/trace.h"
 
 #include <QList>
 #include <QMessageLogContext>
@@ -24,9 +24,10 @@ QtMessageHandler g_previousHandler = nullptr;
 void hold_or_exit(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
     if (type == QtFatalMsg) {
-        diagnostic_line(g_programName
-                        + QStringLiteral(" needs a desktop to open its window on, and none could "
-                                         "be reached."));
+        streams::diagnostic_line(
+            g_programName
+            + QStringLiteral(" needs a desktop to open its window on, and none could "
+                             "be reached."));
         std::_Exit(1); // no destructor may run with the toolkit half made
     }
     g_held.append({type, text});

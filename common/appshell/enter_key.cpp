@@ -35,12 +35,12 @@ private:
 
 } // namespace
 
-void press_on_enter(QLineEdit &field, QAbstractButton &button)
+void enter_in_field_clicks(QLineEdit &field, QAbstractButton &button)
 {
     QObject::connect(&field, &QLineEdit::returnPressed, &button, &QAbstractButton::click);
 }
 
-void click_on_enter(QAbstractButton &button)
+void enter_on_button_clicks(QAbstractButton &button)
 {
     button.installEventFilter(new ClickOnEnter(button));
 }

@@ -1,7 +1,7 @@
 #include "appshell/field_reading.h"
 
-#include "appshell/trace.h"
 #include "numbers/text_to_number.h"
+#include "streams/trace.h"
 
 #include <QLineEdit>
 #include <QString>
@@ -12,7 +12,8 @@ std::optional<double> read_field_number(const QLineEdit &field)
 {
     const std::optional<double> value = numbers::text_to_number(field.text());
     if (!value)
-        diagnostic_line(field.objectName() + QStringLiteral(": not a number, press ignored"));
+        streams::diagnostic_line(field.objectName()
+                                 + QStringLiteral(": not a number, press ignored"));
     return value;
 }
 

@@ -1,7 +1,6 @@
 #include "numbers/exact_decimal.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -112,7 +111,8 @@ void increment(std::string &digits)
     digits.insert(digits.begin(), '1');
 }
 
-#ifdef __SIZEOF_INT128__
+// Every compiler the programs are built with (GCC and clang, for Linux and
+// for Windows through MinGW-w64, all 64-bit) has 128-bit integers.
 __extension__ using u128 = unsigned __int128;
 
 // The common case in 128-bit integers: mantissa * 10^places fits when
@@ -163,7 +163,6 @@ std::string decimal_digits(u128 value)
     } while (value != 0);
     return std::string(p, end);
 }
-#endif
 
 } // namespace
 
@@ -172,12 +171,10 @@ Decimal round_exact(double v, int places, Tie tie)
     Decimal result;
     result.negative = std::signbit(v);
     result.places = places < 0 ? 0 : places;
-#ifdef __SIZEOF_INT128__
     if (const auto coefficient = round_exact_narrow(std::fabs(v), result.places, tie)) {
         result.coefficient = decimal_digits(*coefficient);
         return result;
     }
-#endif
 
     ExactValue exact = exact_value(std::fabs(v));
     // exact.digits * 10^(exact.exponent + places) is the coefficient before rounding.
@@ -216,20 +213,10 @@ Decimal round_exact(double v, int places, Tie tie)
 
 std::optional<uint64_t> round_exact_coefficient(double v, int places, Tie tie)
 {
-#ifdef __SIZEOF_INT128__
     const auto coefficient = round_exact_narrow(std::fabs(v), places < 0 ? 0 : places, tie);
     if (coefficient && *coefficient <= UINT64_MAX)
         return uint64_t(*coefficient);
     return std::nullopt;
-#else
-    const Decimal d = round_exact(v, places, tie);
-    uint64_t coefficient = 0;
-    const auto [end, error] = std::from_chars(
-        d.coefficient.data(), d.coefficient.data() + d.coefficient.size(), coefficient);
-    if (error != std::errc())
-        return std::nullopt;
-    return coefficient;
-#endif
 }
 
 std::string to_fixed_text(const Decimal &d)

@@ -1,6 +1,7 @@
 #include "numbers/number_format.h"
 
 #include "numbers/exact_decimal.h"
+#include "numbers/number_format_buffer.h"
 
 #include <charconv>
 #include <cmath>

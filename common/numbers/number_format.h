@@ -14,12 +14,6 @@ QString shortest_text(double v);
 // double to that written in shortest notation: 47.61904761904762 -> 47.619.
 QString format_round4(double v);
 
-// The same two texts written into a buffer of at least MaxNumberText
-// characters, as std::to_chars does; each gives the length written.
-inline constexpr int MaxNumberText = 32;
-int write_shortest_text(double v, char *out);
-int write_format_round4(double v, char *out);
-
 // The double nearest to v rounded to four decimals (ties to even).
 double round4(double v);
 

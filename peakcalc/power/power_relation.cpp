@@ -1,7 +1,7 @@
 #include "peakcalc/power/power_relation.h"
 
-#include "appshell/trace.h"
 #include "numbers/number_format.h"
+#include "streams/trace.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,12 +38,12 @@ std::optional<double> convert_function(const PulsePowers &values)
         if (divisor == 0.0)
             return std::nullopt;
         const double peak = dividend / divisor;
-        appshell::trace_line(number_items({avg, width, freq, peak}, u"peak_power"));
+        streams::trace_line(number_items({avg, width, freq, peak}, u"peak_power"));
         return peak;
     }
     if (!values.avg_power && values.peak_power) {
         const double avg = ((AverageFactor * width) * freq) * *values.peak_power;
-        appshell::trace_line(number_items({avg}, u"avg_power"));
+        streams::trace_line(number_items({avg}, u"avg_power"));
         return avg;
     }
     return std::nullopt;

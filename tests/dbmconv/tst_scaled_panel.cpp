@@ -4,8 +4,8 @@
 
 #include "dbmconv/widget.h"
 
+#include "picture_checks.h"
 #include "support/offscreen_main.h"
-#include "support/picture_checks.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -104,7 +104,7 @@ double mean_distance(const QImage &a, const QImage &b, const QRect &rect)
     double sum = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x)
-            sum += testsupport::colour_distance(a.pixel(x, y), b.pixel(x, y));
+            sum += picture_checks::colour_distance(a.pixel(x, y), b.pixel(x, y));
     return sum / (rect.width() * rect.height());
 }
 
@@ -149,7 +149,7 @@ void TestScaledPanel::controls_lie_over_their_drawn_parts()
     Widget window;
     // The panel as the window shows it at 100 %, under its controls.
     const QImage plain = panel_drawn_at(1);
-    QVERIFY(testsupport::picture_lies_under_the_controls(plain, &window));
+    QVERIFY(picture_checks::picture_lies_under_the_controls(plain, &window));
 
     const QImage panel = panel_drawn_at(scale);
     QCOMPARE(panel.size(), (PanelArea.size().toSizeF() * scale).toSize());
@@ -159,7 +159,7 @@ void TestScaledPanel::controls_lie_over_their_drawn_parts()
         = panel.scaled(PanelArea.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     for (const char *name : {"dbmDisplay", "mwDisplay", "groupBox"}) {
         const QRect r = window.findChild<QWidget *>(QLatin1StringView(name))->geometry();
-        const QString stray = testsupport::first_not_white(seen, r);
+        const QString stray = picture_checks::first_not_white(seen, r);
         QVERIFY2(stray.isEmpty(), qPrintable(name + u": "_s + stray));
     }
     for (const char *name : LiveControls) {

@@ -10,6 +10,8 @@
 // held open for holdBoxMs while the clock label is sampled, then closed
 // with its default button.
 
+#include "support/box_closing.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -72,8 +74,8 @@ public:
 private:
     void poll()
     {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+        QMessageBox *box = testsupport::shown_message_box();
+        if (!box)
             return;
         if (m_seen.isEmpty()) {
             m_seen = {{"title", box->windowTitle()},
@@ -91,13 +93,7 @@ private:
         m_seen.insert("openMs", int(m_open.elapsed()));
         m_seen.insert("clock", m_clockSeen);
         m_timer.stop();
-        QAbstractButton *button = box->defaultButton();
-        if (!button)
-            button = box->escapeButton();
-        if (button)
-            QTest::mouseClick(button, Qt::LeftButton);
-        else
-            box->reject();
+        testsupport::close_box(*box);
     }
 
     int m_hold;

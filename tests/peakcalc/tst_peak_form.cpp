@@ -7,6 +7,7 @@
 #include "ui_peak_form.h"
 
 #include "support/data_columns.h"
+#include "support/offscreen_main.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -140,7 +141,6 @@ class TestPeakForm : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -156,11 +156,6 @@ private Q_SLOTS:
 private:
     std::unique_ptr<Widget> m_window;
 };
-
-void TestPeakForm::initTestCase()
-{
-    Q_INIT_RESOURCE(source_rc);
-}
 
 void TestPeakForm::init()
 {
@@ -413,5 +408,5 @@ void TestPeakForm::renders_the_logo_and_the_button()
     QVERIFY(any_pixel(shot, button, is_blue));
 }
 
-QTEST_MAIN(TestPeakForm)
+TESTSUPPORT_OFFSCREEN_MAIN(TestPeakForm, source_rc)
 #include "tst_peak_form.moc"

@@ -9,6 +9,7 @@
 #include "support/data_columns.h"
 #include "support/expectations.h"
 #include "support/modal_box.h"
+#include "support/offscreen_main.h"
 #include "support/press_watch.h"
 #include "support/screen_reader.h"
 
@@ -64,7 +65,6 @@ class TestPeakWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -96,11 +96,6 @@ private:
 
     std::unique_ptr<Widget> m_window;
 };
-
-void TestPeakWindow::initTestCase()
-{
-    Q_INIT_RESOURCE(source_rc);
-}
 
 void TestPeakWindow::init()
 {
@@ -542,5 +537,5 @@ void TestPeakWindow::rebuild()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-QTEST_MAIN(TestPeakWindow)
+TESTSUPPORT_OFFSCREEN_MAIN(TestPeakWindow, source_rc)
 #include "tst_peak_window.moc"

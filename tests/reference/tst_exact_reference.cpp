@@ -2,7 +2,7 @@
 // the C library on the plain cases, so a fault in it cannot pass for a fault
 // (or the lack of one) in the code it checks.
 
-#include "reference/oracle/exact_reference.h"
+#include "oracle/exact_reference.h"
 
 #include "reference/case_source.h"
 #include "support/data_columns.h"

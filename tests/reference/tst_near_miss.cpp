@@ -5,8 +5,8 @@
 
 #include "numbers/text_to_number.h"
 
+#include "oracle/grammar_oracle.h"
 #include "reference/case_source.h"
-#include "reference/oracle/grammar_oracle.h"
 
 #include <QTest>
 

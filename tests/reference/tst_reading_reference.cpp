@@ -3,8 +3,9 @@
 
 #include "numbers/text_to_number.h"
 
+#include "oracle/exact_reference.h"
 #include "reference/case_source.h"
-#include "reference/oracle/exact_reference.h"
+#include "reference/suite.h"
 
 #include <QTest>
 
@@ -153,14 +154,11 @@ std::string near_midpoint(double v, cases::Source &source)
 
 } // namespace
 
-class TestReadingReference : public QObject
+class TestReadingReference : public cases::Suite
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
     void random_digit_strings();
     void halfway_between_doubles();
     void subnormals_and_the_underflow_edge();
@@ -169,24 +167,7 @@ private Q_SLOTS:
 
 private:
     void check(const std::string &plain, const QString &text);
-    cases::Mismatches m_mismatches;
 };
-
-void TestReadingReference::initTestCase()
-{
-    qInfo("REFERENCE_SEED=%llu, %d cases per routine", qulonglong(cases::Source::seed()),
-          cases::per_routine());
-}
-
-void TestReadingReference::init()
-{
-    m_mismatches = {};
-}
-
-void TestReadingReference::cleanup()
-{
-    QVERIFY2(m_mismatches.count() == 0, qPrintable(m_mismatches.summary()));
-}
 
 void TestReadingReference::random_digit_strings()
 {

@@ -3,8 +3,9 @@
 
 #include "dbmconv/power/power_units.h"
 
+#include "oracle/exact_reference.h"
 #include "reference/case_source.h"
-#include "reference/oracle/exact_reference.h"
+#include "reference/suite.h"
 
 #include <QTest>
 
@@ -37,31 +38,18 @@ bool same(const std::optional<dbmconv::Retained> &a, const std::optional<exactre
 
 } // namespace
 
-class TestRetainReference : public QObject
+class TestRetainReference : public cases::Suite
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void random_values();
     void ties_at_three_places();
     void around_the_28_digit_limit();
 
 private:
     void check(double v, int d);
-    cases::Mismatches m_mismatches;
 };
-
-void TestRetainReference::init()
-{
-    m_mismatches = {};
-}
-
-void TestRetainReference::cleanup()
-{
-    QVERIFY2(m_mismatches.count() == 0, qPrintable(m_mismatches.summary()));
-}
 
 void TestRetainReference::random_values()
 {

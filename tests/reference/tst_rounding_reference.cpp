@@ -3,8 +3,9 @@
 
 #include "numbers/exact_decimal.h"
 
+#include "oracle/exact_reference.h"
 #include "reference/case_source.h"
-#include "reference/oracle/exact_reference.h"
+#include "reference/suite.h"
 
 #include <QTest>
 
@@ -38,30 +39,17 @@ double odd_multiple(cases::Source &source, int k)
 
 } // namespace
 
-class TestRoundingReference : public QObject
+class TestRoundingReference : public cases::Suite
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void random_bit_patterns();
     void ties_at_three_four_and_any_places();
 
 private:
     void check(double v, int places);
-    cases::Mismatches m_mismatches;
 };
-
-void TestRoundingReference::init()
-{
-    m_mismatches = {};
-}
-
-void TestRoundingReference::cleanup()
-{
-    QVERIFY2(m_mismatches.count() == 0, qPrintable(m_mismatches.summary()));
-}
 
 void TestRoundingReference::random_bit_patterns()
 {

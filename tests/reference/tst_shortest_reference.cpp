@@ -3,8 +3,9 @@
 
 #include "numbers/number_format.h"
 
+#include "oracle/exact_reference.h"
 #include "reference/case_source.h"
-#include "reference/oracle/exact_reference.h"
+#include "reference/suite.h"
 
 #include <QTest>
 
@@ -44,13 +45,11 @@ double four_place_tie(cases::Source &source)
 
 } // namespace
 
-class TestShortestReference : public QObject
+class TestShortestReference : public cases::Suite
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void shortest_of_random_bit_patterns();
     void shortest_of_few_digit_values();
     void round4_of_random_bit_patterns();
@@ -60,18 +59,7 @@ private Q_SLOTS:
 private:
     void check_shortest(double v);
     void check_round4(double v);
-    cases::Mismatches m_mismatches;
 };
-
-void TestShortestReference::init()
-{
-    m_mismatches = {};
-}
-
-void TestShortestReference::cleanup()
-{
-    QVERIFY2(m_mismatches.count() == 0, qPrintable(m_mismatches.summary()));
-}
 
 void TestShortestReference::shortest_of_random_bit_patterns()
 {

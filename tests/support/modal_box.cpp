@@ -1,9 +1,8 @@
 #include "support/modal_box.h"
 
-#include <QAbstractButton>
-#include <QApplication>
+#include "support/box_closing.h"
+
 #include <QElapsedTimer>
-#include <QPushButton>
 #include <QTimer>
 
 namespace testsupport {
@@ -15,8 +14,8 @@ std::optional<SeenBox> run_and_close_box(const std::function<void()> &action, in
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+        QMessageBox *box = shown_message_box();
+        if (!box)
             return;
         if (!seen) {
             SeenBox b;
@@ -33,13 +32,7 @@ std::optional<SeenBox> run_and_close_box(const std::function<void()> &action, in
         }
         if (sinceOpen.elapsed() < closeAfterMs)
             return;
-        QAbstractButton *button = box->defaultButton();
-        if (!button)
-            button = box->escapeButton();
-        if (button)
-            button->click();
-        else
-            box->reject();
+        close_box(*box);
     });
     poll.start();
     action();

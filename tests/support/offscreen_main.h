@@ -16,14 +16,14 @@ inline void default_to_offscreen()
 
 } // namespace testsupport
 
-// QTEST_MAIN for a window test: offscreen by default, and the pictures of
-// `resources`, a collection that lives in a static library, registered before
-// the application object exists.
-#define TESTSUPPORT_OFFSCREEN_MAIN(TestClass, resources)                                           \
+// QTEST_MAIN for a window test: offscreen by default, and the pictures of a
+// program's resource collection, which lives in a static library, registered
+// before the application object exists when the collection is named.
+#define TESTSUPPORT_OFFSCREEN_MAIN(TestClass, ...)                                                 \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         testsupport::default_to_offscreen();                                                       \
-        Q_INIT_RESOURCE(resources);                                                                \
+        __VA_OPT__(Q_INIT_RESOURCE(__VA_ARGS__);)                                                  \
         QApplication app(argc, argv);                                                              \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \

@@ -201,7 +201,8 @@ if [ -n "$win" ]; then
     fi
     expect_field "$(read_field "$win" $mw_display_at)" "1.995" "dbmconv: 3 dBm in mW"
     click_at "$win" $logo_key_at
-    if about="$(timeout 20 xdotool search --sync --onlyvisible --name '^关于Ornavik$' 2>/dev/null | head -n1)" \
+    vendor_name="$(sed -n 's/^set(VENDOR_NAME[[:space:]]*"\(.*\)")/\1/p' "$root/vendor.cmake")"
+    if about="$(timeout 20 xdotool search --sync --onlyvisible --name "^关于$vendor_name\$" 2>/dev/null | head -n1)" \
         && [ -n "$about" ]; then
         pass "the logo opens the About box"
         xdotool key --window "$about" Return 2>/dev/null

@@ -1,6 +1,6 @@
-#include "reference/oracle/grammar_oracle.h"
+#include "oracle/grammar_oracle.h"
 
-#include "reference/oracle/exact_reference.h"
+#include "oracle/exact_reference.h"
 
 #include <QChar>
 #include <QList>

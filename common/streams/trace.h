@@ -2,7 +2,7 @@
 
 #include <QStringView>
 
-namespace appshell {
+namespace streams {
 
 // Writes one trace line to standard output and flushes it, so a log or a
 // pipe sees each press at once. A closed or missing output is ignored.
@@ -19,4 +19,4 @@ void diagnostic_line(QStringView text);
 // Called before anything opens a descriptor; Application does so.
 void prepare_standard_streams();
 
-} // namespace appshell
+} // namespace streams

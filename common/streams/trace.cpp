@@ -1,4 +1,4 @@
-#include "appshell/trace.h"
+#include "streams/trace.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,7 +12,7 @@
 #include <unistd.h>
 #endif
 
-namespace appshell {
+namespace streams {
 namespace {
 
 void write_line(std::FILE *stream, QStringView text)
@@ -51,4 +51,4 @@ void prepare_standard_streams()
 #endif
 }
 
-} // namespace appshell
+} // namespace streams

@@ -12,7 +12,14 @@ class QWidget;
 // left corner at 0,0. A check reports what is wrong and returns false, for
 // QVERIFY(check(...)).
 
-namespace testsupport {
+namespace picture_checks {
+
+// The printed keys of the bottom row (HOLD, dB and λ), which have no control
+// over them.
+inline const QRect HoldKey(80, 348, 41, 41);
+inline const QRect DbKey(140, 348, 41, 41);
+inline const QRect LambdaKey(210, 348, 41, 41);
+inline const QRect BottomRowKeys[] = {HoldKey, DbKey, LambdaKey};
 
 int colour_distance(QRgb a, QRgb b);
 
@@ -28,4 +35,4 @@ bool drawn_under(const QImage &img, const QRect &rect, double minFill, const cha
 // key button and the round logo under the logo button.
 bool picture_lies_under_the_controls(const QImage &img, const QWidget *window);
 
-} // namespace testsupport
+} // namespace picture_checks

@@ -1,4 +1,4 @@
-#include "reference/oracle/exact_reference.h"
+#include "oracle/exact_reference.h"
 
 #include <algorithm>
 #include <cmath>

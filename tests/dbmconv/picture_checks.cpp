@@ -1,4 +1,4 @@
-#include "support/picture_checks.h"
+#include "picture_checks.h"
 
 #include <QList>
 #include <QTest>
@@ -45,7 +45,7 @@ bool verify(bool ok, const char *expression, const QString &what, int line)
 
 } // namespace
 
-namespace testsupport {
+namespace picture_checks {
 
 int colour_distance(QRgb a, QRgb b)
 {
@@ -117,4 +117,4 @@ bool picture_lies_under_the_controls(const QImage &img, const QWidget *window)
     return drawn_under(img, geometry("pushButton"), 0.4, "logo");
 }
 
-} // namespace testsupport
+} // namespace picture_checks
