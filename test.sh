@@ -3,20 +3,26 @@
 # the formatting check; the Debian package built, installed, started and
 # removed; every test under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and the fuzzers for a bounded time; every test program of the normal
-# build, which treats warnings as errors; then the Windows release built
-# (Qt for Windows once, then cached) and proved under Wine, in a fresh clone
-# of this checkout: that proves the committed state (HEAD, not edits not yet
-# committed) and that the documented command works alone in a fresh clone.
+# build, which treats warnings as errors; the package built again in another
+# folder and compared byte for byte; from Debian 12, the same Linux part
+# again in a fresh Debian 13 root, with this machine's package installed
+# there, and the Windows release built (Qt for Windows once, then cached)
+# and proved under Wine, in a fresh clone of this checkout: that proves the
+# committed state (HEAD, not edits not yet committed) and that the
+# documented command works alone in a fresh clone.
 #   ./test.sh           all of it
 #   ./test.sh --quick   the formatting check and the fast tests only
+#   ./test.sh --linux   the Linux part on this machine only, as the Debian 13
+#                       root runs it
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$root"
 
 case "${1:-}" in
-    "") quick=false ;;
+    "") quick=false linux_only=false ;;
     --quick) quick=true ;;
-    *) echo "usage: ./test.sh [--quick]" >&2; exit 2 ;;
+    --linux) quick=false linux_only=true ;;
+    *) echo "usage: ./test.sh [--quick|--linux]" >&2; exit 2 ;;
 esac
 
 tools/setup.sh --tests
@@ -28,6 +34,17 @@ fi
 tools/package-check.sh
 tools/sanitize-and-fuzz.sh
 ctest --preset dev -j"$(nproc)"
+if $linux_only; then
+    exit
+fi
+tools/reproducible-check.sh build/release/*.deb
+# Both proofs below are made from Debian 12, for both releases.
+release=$(. /etc/os-release && echo "${VERSION_ID:-}")
+if [ "$release" != 12 ]; then
+    echo "The Debian 13 root and the Windows release are proved from Debian 12; this is Debian ${release:-?}."
+    exit
+fi
+tools/debian13-check.sh build/release/*.deb
 
 git diff --quiet HEAD || echo "note: the Windows proof runs on HEAD; edits not yet committed are not in it"
 clone="$(mktemp -d)"

@@ -9,7 +9,7 @@
 #   tools/sanitize-and-fuzz.sh fuzz       the fuzzers only
 #
 # FUZZ_SECONDS (60) bounds each fuzzer; JOBS (2) bounds parallel work.
-# Needs clang, libclang-rt-14-dev (libFuzzer) and libgmp-dev besides the
+# Needs clang, libclang-rt-dev (libFuzzer) and libgmp-dev besides the
 # build's own packages. Any finding makes the script fail.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -19,7 +19,7 @@ if [ "${1:-}" = "--tests" ]; then
     for_tests=true
     packages+=(
         libgmp-dev                      # exact arithmetic for the reference checks
-        clang libclang-rt-14-dev        # fuzzers and sanitizers
+        clang libclang-rt-dev           # fuzzers and sanitizers (the runtime of the default clang)
         locales                         # a decimal-comma locale to test under
         xvfb libx11-dev                 # real X windows for the installed-program checks
         weston qt6-wayland              # ... and a headless Wayland compositor for them

@@ -39,9 +39,12 @@ fi
 
 # Reads a protocol log; prints the toplevel's app id, then "mapped" once a
 # buffer was attached to and committed on the toplevel's own surface after
-# its first configure was acknowledged.
+# its first configure was acknowledged. libwayland writes an object as
+# xdg_surface@14 up to 1.22 and as xdg_surface#14 from 1.23 (Debian 13): the
+# second is read as the first.
 mapped_window() {
     awk '
+        { gsub(/#/, "@") }
         match($0, /get_xdg_surface\(new id xdg_surface@[0-9]+, wl_surface@[0-9]+\)/) {
             split(substr($0, RSTART, RLENGTH), id, /@|[,)]/); surfaceOf[id[2]] = id[4]
         }

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString from_ucs4(char32_t c)
@@ -199,7 +201,7 @@ private:
     {
         if (!t.contains(u'.'))
             t = run() + u'.' + run();
-        return insert(t, u"."_qs, 0);
+        return insert(t, u"."_s, 0);
     }
 
     QString exponent_without_digits()
@@ -282,7 +284,7 @@ private:
     {
         switch (m_source.below(5)) {
         case 0:
-            return insert(t, u","_qs, 0);
+            return insert(t, u","_s, 0);
         case 1:
             return "0x" + t;
         case 2:

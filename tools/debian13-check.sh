@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Proves the project on Debian 13 from a Debian 12 machine: makes a minimal
+# Debian 13 root with debootstrap (once; kept in the cache outside the
+# checkout, under a name keyed by what it holds), clones this checkout's last
+# commit into a throwaway copy of it and runs there what a new user's
+# `./test.sh` runs on Linux (`./test.sh --linux`). Each package named on the
+# command line (a .deb built on this machine) is then installed there with
+# apt-get, started and removed by tools/package-check.sh. Prints how long it
+# took. Run as root: debootstrap and chroot need it.
+#   tools/debian13-check.sh [package.deb...]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+. "$root/tools/packages.sh"
+[ "$(id -u)" -eq 0 ] || fail "run as root: debootstrap and chroot need it"
+need_packages debootstrap git
+started=$(date +%s)
+
+suite=trixie
+# The archive this machine's own apt sources name, so the root is reached
+# the way the machine is.
+archive_of() {
+    local host_suite=$1
+    { cat /etc/apt/sources.list.d/*.sources 2>/dev/null; echo; } | awk -v suite="$host_suite" '
+        /^$/ { if (deb && hit && uri != "") { print uri; exit } deb = hit = 0; uri = "" }
+        /^Types:/ && / deb( |$)/ { deb = 1 }
+        /^URIs:/ { uri = $2 }
+        /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == suite) hit = 1 }
+    '
+    awk -v suite="$host_suite" '$1 == "deb" && $0 !~ /\[/ && $3 == suite { print $2; exit }' \
+        /etc/apt/sources.list 2>/dev/null || true
+}
+host_suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+archive=$(archive_of "$host_suite" | head -n 1)
+security=$(archive_of "$host_suite-security" | head -n 1)
+archive=${archive:-http://deb.debian.org/debian}
+security=${security:-http://deb.debian.org/debian-security}
+
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/laser-calculators"
+mkdir -p "$cache"
+# git: a user who cloned has it; ca-certificates: for an https archive.
+includes=git,ca-certificates
+key=$(printf '%s\n' "$suite" "$archive" "$security" "$includes" "$(debootstrap --version)" \
+    | sha256sum | cut -c1-12)
+base="$cache/debian13-root-$key"
+
+# Never half-made: built beside the cache under a temporary name and renamed
+# into place only once complete; the lock keeps two runs from building it
+# at once. debootstrap's own mounts stay inside a private mount namespace.
+exec {lock}>"$cache/debian13-root.lock"
+flock "$lock"
+if [ ! -d "$base" ]; then
+    echo "Making a minimal Debian 13 root with debootstrap ($archive)"
+    made=$(date +%s)
+    partial=$(mktemp -d "$cache/.debian13-root.XXXXXX")
+    trap 'rm -rf "$partial"' EXIT
+    unshare --mount debootstrap --variant=minbase --include="$includes" \
+        "$suite" "$partial/root" "$archive" >"$partial/debootstrap.log" 2>&1 \
+        || { tail -n 20 "$partial/debootstrap.log" >&2; fail "debootstrap failed"; }
+    cat >"$partial/root/etc/apt/sources.list.d/debian.sources" <<EOF
+Types: deb
+URIs: $archive
+Suites: $suite $suite-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb
+URIs: $security
+Suites: $suite-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+    rm -f "$partial/root/etc/apt/sources.list"
+    rm -rf "$partial/root/var/cache/apt/archives"/*.deb
+    mv "$partial/root" "$base"
+    rm -rf "$partial"
+    trap - EXIT
+    echo "Debian 13 root made in $(($(date +%s) - made)) s: $base"
+fi
+flock --unlock "$lock"
+
+# Each run works in a copy, so the cached root stays as debootstrap left it;
+# the downloaded packages are kept beside it for the next run.
+work=$(mktemp -d "$cache/.debian13-run.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cp -a --reflink=auto "$base" "$work/root"
+archives="$cache/debian13-apt-archives"
+mkdir -p "$archives/partial"
+cp /etc/resolv.conf "$work/root/etc/resolv.conf"
+checkout=/root/laser-calculators
+git clone --quiet --no-hardlinks "$root" "$work/root$checkout"
+[ -z "$(git -C "$root" status --porcelain --untracked-files=no)" ] \
+    || echo "Note: uncommitted changes are not part of the Debian 13 run (it clones the last commit)"
+packages=()
+mkdir -p "$work/root/root/packages"
+for deb in "$@"; do
+    cp "$deb" "$work/root/root/packages/"
+    packages+=("/root/packages/$(basename "$deb")")
+done
+
+# The mounts live in a private mount namespace and every process in a
+# private PID namespace: all of them end with this script.
+steps="cd $checkout && ./test.sh --linux"
+for deb in "${packages[@]}"; do
+    steps+=" && echo 'The package built on Debian 12:' && tools/package-check.sh $deb"
+done
+r="$work/root"
+status=0
+unshare --mount --pid --fork --propagation private bash -euc '
+    r=$1 archives=$2 steps=$3
+    mount -t proc proc "$r/proc"
+    mount -t sysfs sysfs "$r/sys"
+    mount --rbind /dev "$r/dev"
+    mount -t tmpfs tmpfs "$r/dev/shm"
+    mount -t tmpfs tmpfs "$r/tmp"
+    mount -t tmpfs tmpfs "$r/run"
+    mount --bind "$archives" "$r/var/cache/apt/archives"
+    exec chroot "$r" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        ${FUZZ_SECONDS:+FUZZ_SECONDS=$FUZZ_SECONDS} /bin/bash -c "$steps"
+' - "$r" "$archives" "$steps" 2>&1 | sed -u 's/^/[debian 13] /' || status=$?
+
+took=$(($(date +%s) - started))
+if [ "$status" -ne 0 ]; then
+    echo "Debian 13: FAILED after $((took / 60)) min $((took % 60)) s" >&2
+    exit "$status"
+fi
+echo "Debian 13: passed; the run added $((took / 60)) min $((took % 60)) s"
