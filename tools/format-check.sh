@@ -4,7 +4,14 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-mapfile -t sources < <(git ls-files -- '*.cpp' '*.h' '*.h.in')
+# Listed by git, so build trees and generated files stay out; a check that
+# finds nothing to check fails rather than passing on nothing.
+listed=$(git ls-files -- '*.cpp' '*.h' '*.h.in') || { echo "format-check: git cannot list the sources" >&2; exit 1; }
+mapfile -t sources <<<"$listed"
+if [ -z "$listed" ]; then
+    echo "format-check: no C++ sources found to check" >&2
+    exit 1
+fi
 if [ "${1:-}" = "--fix" ]; then
     clang-format -i "${sources[@]}"
     exit

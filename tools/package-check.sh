@@ -9,18 +9,24 @@
 # and checks that nothing is left behind. A laser-calculators installed before
 # the check is put back afterwards, whether the check passed or not. Run as
 # root or with sudo. Builds with the release preset, into build/release.
+#   tools/package-check.sh              the package built here
+#   tools/package-check.sh some.deb     that package instead (one built on
+#                                       another release, say)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/release"
 . "$root/tools/packages.sh"
+deb="${1:+$(realpath "$1")}"
 
 cd "$root"
 cmake --preset release >/dev/null
 cmake --build --preset package
-rm -f "$build"/*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/*.deb)
-echo "built $(basename "$deb")"
+if [ -z "$deb" ]; then
+    rm -f "$build"/*.deb
+    (cd "$build" && cpack -G DEB >/dev/null)
+    deb=$(ls "$build"/*.deb)
+    echo "built $(basename "$deb")"
+fi
 dpkg-deb --field "$deb" Depends
 
 # The informational tags are shown too, for the reader; they do not fail.
