@@ -20,13 +20,21 @@ suite=trixie
 # the way the machine is.
 archive_of() {
     local host_suite=$1
-    { cat /etc/apt/sources.list.d/*.sources 2>/dev/null; echo; } | awk -v suite="$host_suite" '
-        /^$/ { if (deb && hit && uri != "") { print uri; exit } deb = hit = 0; uri = "" }
-        /^Types:/ && / deb( |$)/ { deb = 1 }
-        /^URIs:/ { uri = $2 }
-        /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == suite) hit = 1 }
-    '
-    awk -v suite="$host_suite" '$1 == "deb" && $0 !~ /\[/ && $3 == suite { print $2; exit }' \
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        # One stanza a record.
+        awk -v suite="$host_suite" 'BEGIN { RS = ""; FS = "\n" } {
+            deb = hit = 0; uri = ""
+            for (i = 1; i <= NF; i++) {
+                n = split($i, w, /[ \t]+/)
+                if (w[1] == "Types:") for (j = 2; j <= n; j++) if (w[j] == "deb") deb = 1
+                if (w[1] == "URIs:") uri = w[2]
+                if (w[1] == "Suites:") for (j = 2; j <= n; j++) if (w[j] == suite) hit = 1
+            }
+            if (deb && hit && uri != "") print uri
+        }' "$f"
+    done
+    awk -v suite="$host_suite" '$1 == "deb" && $0 !~ /\[/ && $3 == suite { print $2 }' \
         /etc/apt/sources.list 2>/dev/null || true
 }
 host_suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
