@@ -6,7 +6,10 @@
 # after a commit picks up its time.
 include_guard(GLOBAL)
 
-add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
+# Release builds only: they are what ships; the others keep full paths for
+# debuggers and test failure messages.
+add_compile_options("$<$<CONFIG:Release>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>"
+                    "$<$<CONFIG:Release>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>")
 
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")

@@ -103,16 +103,18 @@ void TestRetainReference::check(double v, int d)
     const std::optional<exactref::Retained> expected = exactref::retain(v, d);
     const QString actualText = product_text(actual);
     const QString expectedText = reference_text(expected);
-    if (!same(actual, expected) || actualText != expectedText)
-        m_mismatches.add(
-            QStringLiteral("input %1 [%2], d = %3: retain_decimals \"%4\", reference \"%5\"")
-                .arg(v, 0, 'g', 17)
-                .arg(std::isfinite(v) ? QString::fromStdString(exactref::terminating_decimal(
-                         std::signbit(v) ? -exactref::exact_magnitude(v)
-                                         : exactref::exact_magnitude(v)))
-                                      : QStringLiteral("not finite"))
-                .arg(d)
-                .arg(actualText, expectedText));
+    if (same(actual, expected) && actualText == expectedText)
+        return;
+    const mpq_class exact = std::isfinite(v) ? exactref::exact_magnitude(v) : mpq_class();
+    const QString exactText = std::isfinite(v)
+        ? QString::fromStdString(exactref::terminating_decimal(std::signbit(v) ? -exact : exact))
+        : QStringLiteral("not finite");
+    m_mismatches.add(
+        QStringLiteral("input %1 [%2], d = %3: retain_decimals \"%4\", reference \"%5\"")
+            .arg(v, 0, 'g', 17)
+            .arg(exactText)
+            .arg(d)
+            .arg(actualText, expectedText));
 }
 
 QTEST_GUILESS_MAIN(TestRetainReference)
