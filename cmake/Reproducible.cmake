@@ -40,3 +40,7 @@ file(WRITE "${reproducible_cpack}"
     "    set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})\n"
     "endif()\n")
 set(CPACK_PROJECT_CONFIG_FILE "${reproducible_cpack}")
+
+# Modes in the package the umask of whoever builds it would otherwise set.
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/PackageModes.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/PackageModes.cmake")

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Fails unless the Debian package is the same bytes however it is built:
+# builds it with the README's packaging commands in a fresh clone of the last
+# commit, in a folder whose path differs in length from the checkout's, as
+# another user with another umask and time zone, and compares it with the
+# package named on the command line (test.sh passes the one
+# tools/package-check.sh just built here). With no package named, or with
+# uncommitted changes in the checkout, a second clone is built to compare
+# with instead. Prints the checksum both share.
+#   tools/reproducible-check.sh [package.deb]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+. "$root/tools/packages.sh"
+started=$(date +%s)
+
+work=$(mktemp -d)
+chmod 755 "$work"
+trap 'rm -rf "$work"' EXIT
+
+# Builds the package in the clone in folder $1; prints its path.
+build_in() {
+    (cd "$1" && cmake --preset release >/dev/null && cmake --build --preset package >/dev/null \
+        && cd build/release && cpack -G DEB >/dev/null) || fail "the package did not build in $1"
+    ls "$1"/build/release/*.deb
+}
+
+first="${1:-}"
+if [ -z "$first" ] || [ -n "$(git -C "$root" status --porcelain)" ]; then
+    git clone --quiet --no-hardlinks "$root" "$work/a"
+    first=$(build_in "$work/a")
+fi
+second="$work/another-folder-with-a-longer-name/laser-calculators"
+(umask 077 && git clone --quiet --no-hardlinks "$root" "$second")
+# Another user, where this runs as root: nobody.
+other=()
+if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+    chown -R nobody "$work/another-folder-with-a-longer-name"
+    other=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$second")
+fi
+second=$(umask 077 && TZ=Asia/Shanghai "${other[@]}" \
+    bash -c "$(declare -f build_in fail); build_in '$second'")
+
+sums=$(sha256sum "$first" "$second")
+if ! cmp -s "$first" "$second"; then
+    echo "$sums" >&2
+    fail "the package differs when built in another folder, at another time, by another user"
+fi
+echo "reproducible: $(basename "$first") built twice in $(($(date +%s) - started)) s, both sha256 ${sums%% *}"
