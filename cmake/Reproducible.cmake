@@ -29,6 +29,8 @@ if(NOT source_date_epoch MATCHES "^[0-9]+$")
     return()
 endif()
 
+# Times the configure step writes (the Windows version resource's year).
+set(ENV{SOURCE_DATE_EPOCH} "${source_date_epoch}")
 # rcc reads it from its environment: it stamps every resource with it
 # instead of the file's time in this checkout.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
@@ -42,5 +44,5 @@ file(WRITE "${reproducible_cpack}"
 set(CPACK_PROJECT_CONFIG_FILE "${reproducible_cpack}")
 
 # Modes in the package the umask of whoever builds it would otherwise set.
-set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/PackageModes.cmake")
-set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/PackageModes.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/ReproducibleCPack.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/ReproducibleCPack.cmake")
