@@ -113,7 +113,7 @@ for deb in "${packages[@]}"; do
 done
 r="$work/root"
 status=0
-unshare --mount --pid --fork --propagation private bash -euc '
+unshare --mount --pid --fork --kill-child --propagation private bash -euc '
     r=$1 archives=$2 steps=$3
     mount -t proc proc "$r/proc"
     mount -t sysfs sysfs "$r/sys"
