@@ -112,9 +112,12 @@ for deb in "${packages[@]}"; do
     steps+=" && echo 'The package built on Debian 12:' && tools/package-check.sh $deb"
 done
 r="$work/root"
+# The fuzzers had their full time on this machine; there a short run proves
+# they build and run under Debian 13's clang.
+fuzz_seconds="${FUZZ_SECONDS:-15}"
 status=0
 unshare --mount --pid --fork --kill-child --propagation private bash -euc '
-    r=$1 archives=$2 steps=$3
+    r=$1 archives=$2 steps=$3 fuzz_seconds=$4
     mount -t proc proc "$r/proc"
     mount -t sysfs sysfs "$r/sys"
     mount --rbind /dev "$r/dev"
@@ -124,8 +127,8 @@ unshare --mount --pid --fork --kill-child --propagation private bash -euc '
     mount --bind "$archives" "$r/var/cache/apt/archives"
     exec chroot "$r" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        ${FUZZ_SECONDS:+FUZZ_SECONDS=$FUZZ_SECONDS} /bin/bash -c "$steps"
-' - "$r" "$archives" "$steps" 2>&1 | sed -u 's/^/[debian 13] /' || status=$?
+        CI="${CI:-}" FUZZ_SECONDS="$fuzz_seconds" /bin/bash -c "$steps"
+' - "$r" "$archives" "$steps" "$fuzz_seconds" 2>&1 | sed -u 's/^/[debian 13] /' || status=$?
 
 took=$(($(date +%s) - started))
 if [ "$status" -ne 0 ]; then
