@@ -94,6 +94,8 @@ cp -a --reflink=auto "$base" "$work/root"
 archives="$cache/debian13-apt-archives"
 mkdir -p "$archives/partial"
 cp /etc/resolv.conf "$work/root/etc/resolv.conf"
+# A throwaway root needs no fsync after every file dpkg unpacks.
+echo force-unsafe-io >"$work/root/etc/dpkg/dpkg.cfg.d/throwaway-root"
 checkout=/root/laser-calculators
 git clone --quiet --no-hardlinks "$root" "$work/root$checkout"
 [ -z "$(git -C "$root" status --porcelain --untracked-files=no)" ] \
