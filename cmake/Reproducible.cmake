@@ -32,9 +32,18 @@ endif()
 # Times the configure step writes (the Windows version resource's year).
 set(ENV{SOURCE_DATE_EPOCH} "${source_date_epoch}")
 # rcc reads it from its environment: it stamps every resource with it
-# instead of the file's time in this checkout.
+# instead of the file's time in this checkout. Its own up-to-date check
+# looks at the resource files alone, so after a commit its outputs go, to
+# be made again with the new time.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
     "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${source_date_epoch}")
+if(NOT RESOURCE_SOURCE_DATE_EPOCH STREQUAL source_date_epoch)
+    file(GLOB_RECURSE stale "${PROJECT_BINARY_DIR}/qrc_*.cpp")
+    if(stale)
+        file(REMOVE ${stale})
+    endif()
+    set(RESOURCE_SOURCE_DATE_EPOCH "${source_date_epoch}" CACHE INTERNAL "The time the resources carry")
+endif()
 # cpack reads it from its own: the archives' file times.
 set(reproducible_cpack "${PROJECT_BINARY_DIR}/CPackSourceDateEpoch.cmake")
 file(WRITE "${reproducible_cpack}"
