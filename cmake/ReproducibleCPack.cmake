@@ -1,12 +1,12 @@
 # Run by cpack before and after it packs (CPACK_PRE_BUILD_SCRIPTS,
 # CPACK_POST_BUILD_SCRIPTS), so that nothing in a package comes from the
 # umask, the user or the clock of whoever builds it; the time is
-# SOURCE_DATE_EPOCH, which the project's CPack configuration sets.
+# SOURCE_DATE_EPOCH, which the project's CPack configuration sets, and
+# which cpack itself gives the .deb's files.
 set(folder_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # Before packing: the staged install's folders are 755 (the install makes
-# them as the umask allows; its files get explicit modes), and every file
-# has the commit's time, which the installer keeps.
+# them as the umask allows; its files get explicit modes).
 if(NOT DEFINED CPACK_PACKAGE_FILES)
     file(GLOB_RECURSE folders LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
     foreach(folder IN LISTS folders)
@@ -14,10 +14,6 @@ if(NOT DEFINED CPACK_PACKAGE_FILES)
             file(CHMOD "${folder}" DIRECTORY_PERMISSIONS ${folder_mode})
         endif()
     endforeach()
-    execute_process(
-        COMMAND find . -exec touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" {} +
-        WORKING_DIRECTORY "${CPACK_TEMPORARY_INSTALL_DIRECTORY}"
-        COMMAND_ERROR_IS_FATAL ANY)
     return()
 endif()
 

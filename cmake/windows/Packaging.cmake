@@ -27,6 +27,9 @@ set(CPACK_PACKAGE_EXECUTABLES "peakcalc;峰值功率计算;dbmconv;光功率转�
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY "${CMAKE_INSTALL_BINDIR}")
 # A 64-bit installer for 64-bit programs (it runs where they run, Wine's
 # wine64 included), and Unicode, so the Chinese shortcut names stay intact.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# SetDateSave off: the installer keeps no file times (its own working
+# files' would be the build's), so it is the same bytes from every build of
+# a commit; installed files carry the time they were installed.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off")
 
 include(CPack)

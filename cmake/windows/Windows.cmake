@@ -5,9 +5,6 @@
 # without; plain zlib keeps the resources readable (and links).
 set(CMAKE_AUTORCC_OPTIONS --no-zstd)
 
-# The linker would stamp each program with the time it was linked.
-add_link_options(-Wl,--no-insert-timestamp)
-
 # Explorer's Properties tab: name, version, company and copyright of a program.
 # Call for each program target, with the name its Start-menu shortcut shows.
 function(add_windows_version_resource target display_name)
