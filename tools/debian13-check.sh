@@ -6,12 +6,13 @@
 # `./test.sh` runs on Linux (`./test.sh --linux`). Each package named on the
 # command line (a .deb built on this machine) is then installed there with
 # apt-get, started and removed by tools/package-check.sh. Prints how long it
-# took. Run as root: debootstrap and chroot need it.
+# took. Runs itself with sudo when not run as root.
 #   tools/debian13-check.sh [package.deb...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/tools/packages.sh"
-[ "$(id -u)" -eq 0 ] || fail "run as root: debootstrap and chroot need it"
+# debootstrap and chroot need root.
+[ "$(id -u)" -eq 0 ] || exec sudo --preserve-env=CI,FUZZ_SECONDS "$0" "$@"
 need_packages debootstrap git
 started=$(date +%s)
 
