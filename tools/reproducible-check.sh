@@ -4,9 +4,9 @@
 # commit, in a folder whose path differs in length from the checkout's, as
 # another user with another umask and time zone, and compares it with the
 # package named on the command line (test.sh passes the one
-# tools/package-check.sh just built here). With no package named, or with
-# uncommitted changes in the checkout, a second clone is built to compare
-# with instead. Prints the checksum both share.
+# tools/package-check.sh just built here). With no package named, one from
+# another commit, or uncommitted changes in the checkout, a second clone is
+# built to compare with instead. Prints the checksum both share.
 #   tools/reproducible-check.sh [package.deb]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,13 +24,22 @@ build_in() {
     ls "$1"/build/release/*.deb
 }
 
-first="${1:-}"
-if [ -z "$first" ] || [ -n "$(git -C "$root" status --porcelain)" ]; then
-    git clone --quiet --no-hardlinks "$root" "$work/a"
-    first=$(build_in "$work/a")
-fi
+# Both clones first, so a commit made meanwhile changes neither.
 second="$work/another-folder-with-a-longer-name/laser-calculators"
 (umask 077 && git clone --quiet --no-hardlinks "$root" "$second")
+commit_time=$(git -C "$second" log -1 --format=%ct)
+first="${1:-}"
+# The package named must come from the same commit: its files carry that
+# commit's time.
+if [ -n "$first" ]; then
+    first_time=$(dpkg-deb --fsys-tarfile "$first" | TZ=UTC tar -tv --full-time | awk 'NR == 1 { print $4 " " $5 }')
+    [ "$(date -u -d "$first_time" +%s)" = "$commit_time" ] || first=""
+fi
+if [ -z "$first" ] || [ -n "$(git -C "$root" status --porcelain)" ]; then
+    git clone --quiet --no-hardlinks "$root" "$work/a"
+    git -C "$work/a" checkout --quiet "$(git -C "$second" rev-parse HEAD)"
+    first=$(build_in "$work/a")
+fi
 # Another user, where this runs as root: nobody.
 other=()
 if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
