@@ -94,6 +94,10 @@ trap 'rm -rf "$work"' EXIT
 cp -a --reflink=auto "$base" "$work/root"
 archives="$cache/debian13-apt-archives"
 mkdir -p "$archives/partial"
+# apt locks the downloaded packages' folder, which every run shares: one
+# run at a time.
+exec {archives_lock}>"$archives.lock"
+flock -n "$archives_lock" || { echo "Waiting for another Debian 13 run to finish"; flock "$archives_lock"; }
 cp /etc/resolv.conf "$work/root/etc/resolv.conf"
 # A throwaway root needs no fsync after every file dpkg unpacks.
 echo force-unsafe-io >"$work/root/etc/dpkg/dpkg.cfg.d/throwaway-root"
