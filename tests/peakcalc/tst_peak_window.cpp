@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -477,25 +476,10 @@ void TestPeakWindow::keeps_its_light_colours_on_a_dark_desktop()
     if (QGuiApplication::platformName() == u"windows"_s)
         QSKIP("a light Windows desktop has system colours of its own, which the toolkit's "
               "light ones kept on a dark desktop only come close to");
-    const int flashTime = QApplication::cursorFlashTime();
-    QApplication::setCursorFlashTime(0); // a steady cursor in both renders
-    const auto restoreFlash
-        = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
-    QImage light;
-    {
-        // On a light desktop the application object leaves every colour be.
-        const QPalette platform = QApplication::palette();
-        const appshell::LightColours colours;
-        QCOMPARE(QApplication::palette(), platform);
+    const QString difference = testsupport::light_and_dark_difference([this] {
         rebuild();
-        light = render_in_use();
-    }
-
-    testsupport::DesktopPalette desktop(testsupport::dark_desktop_palette());
-    const appshell::LightColours colours; // as the application object makes it
-    rebuild();
-    const QImage dark = render_in_use();
-    const QString difference = testsupport::pixel_difference(dark, light);
+        return render_in_use();
+    });
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 

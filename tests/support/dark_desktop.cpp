@@ -1,6 +1,9 @@
 #include "support/dark_desktop.h"
 
+#include "appshell/light_colours.h"
+
 #include <QApplication>
+#include <QScopeGuard>
 
 namespace testsupport {
 
@@ -53,6 +56,25 @@ QString pixel_difference(const QImage &a, const QImage &b)
                             .arg(y.pixel(col, row), 8, 16, QLatin1Char('0'));
     return count ? QStringLiteral("%1 pixels differ, the first %2").arg(count).arg(first)
                  : QString();
+}
+
+QString light_and_dark_difference(const std::function<QImage()> &render)
+{
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0); // a steady cursor in both renders
+    const auto restoreFlash
+        = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+    QImage light;
+    {
+        const QPalette platform = QApplication::palette();
+        const appshell::LightColours colours;
+        if (QApplication::palette() != platform)
+            return QStringLiteral("the application object changed a light desktop's colours");
+        light = render();
+    }
+    const DesktopPalette desktop(dark_desktop_palette());
+    const appshell::LightColours colours;
+    return pixel_difference(render(), light);
 }
 
 } // namespace testsupport

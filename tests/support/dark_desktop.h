@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QString>
 
+#include <functional>
+
 namespace testsupport {
 
 // Breeze Dark's colours, which a KDE desktop's platform theme hands every
@@ -24,5 +26,11 @@ public:
 // How many pixels two renders differ in and the first of them; empty when
 // they are the same picture.
 QString pixel_difference(const QImage &a, const QImage &b);
+
+// Where what `render` draws (a window it builds afresh) differs between a
+// light desktop and a dark one, the colours in force as the application
+// object sets them; empty when every pixel is the same. A light desktop's
+// colours changed by the application object count as a difference too.
+QString light_and_dark_difference(const std::function<QImage()> &render);
 
 } // namespace testsupport
