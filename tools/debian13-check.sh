@@ -8,6 +8,7 @@
 # apt-get, started and removed by tools/package-check.sh. Prints how long it
 # took. Runs itself with sudo when not run as root.
 #   tools/debian13-check.sh [package.deb...]
+#   tools/debian13-check.sh --root-only    only make the cached root
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/tools/packages.sh"
@@ -86,6 +87,7 @@ EOF
     echo "Debian 13 root made in $(($(date +%s) - made)) s: $base"
 fi
 flock --unlock "$lock"
+[ "${1:-}" != --root-only ] || exit 0
 
 # Each run works in a copy, so the cached root stays as debootstrap left it;
 # the downloaded packages are kept beside it for the next run.

@@ -44,8 +44,18 @@ qt_options=(
     -no-feature-sql -no-feature-network -no-feature-dbus -no-opengl
     -no-feature-tabletevent
     -no-feature-concurrent -no-feature-xml -no-feature-printsupport
+    -no-feature-jpeg   # every picture the programs show is PNG or ICO
 )
-qt_key="$( { echo "$qt_debian_version"; printf '%s\n' "${qt_options[@]}"; cat "$toolchain";
+# The same DLLs whoever builds them, wherever: the work folder (@work@, under
+# the builder's home) mapped out of the paths the compiler writes, and no
+# link time in the DLLs' headers and export tables. rcc stamps Qt's own
+# resources with SOURCE_DATE_EPOCH, set from the source's changelog.
+qt_reproducible=(
+    -DCMAKE_C_FLAGS=-ffile-prefix-map=@work@/= -DCMAKE_CXX_FLAGS=-ffile-prefix-map=@work@/=
+    "-DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp"
+    "-DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-insert-timestamp"
+)
+qt_key="$( { echo "$qt_debian_version"; printf '%s\n' "${qt_options[@]}" "${qt_reproducible[@]}"; cat "$toolchain";
              "$triple-g++-posix" -dumpfullversion; } | sha256sum | cut -c1-10)"
 qt_prefix="$cache/qt-$qt_version-mingw-$qt_key"
 
@@ -97,9 +107,12 @@ build_qt() {
     mkdir -p "$work/build"
     # Installed into a staging folder and moved into place only when complete,
     # so a build that dies half-way is never taken for a finished Qt.
+    SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp)" \
+        || fail "no date in $src/debian/changelog"
+    export SOURCE_DATE_EPOCH
     if ! (cd "$work/build" && "$src/configure" -prefix "$qt_prefix" "${qt_options[@]}" -- \
               -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-              -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake") >"$log" 2>&1; then
+              -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake" "${qt_reproducible[@]//@work@/$work}") >"$log" 2>&1; then
         fail "Qt configure failed (see $log)"
     fi
     nice -n 10 cmake --build "$work/build" >>"$log" 2>&1 || fail "Qt build failed (see $log)"
