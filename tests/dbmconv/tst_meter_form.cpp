@@ -9,6 +9,7 @@
 #include "picture_checks.h"
 #include "support/data_columns.h"
 #include "support/offscreen_main.h"
+#include "support/shown_window.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -120,10 +121,7 @@ private:
     template<typename T>
     T *child(const char *name) const
     {
-        auto *w = m_window->findChild<T *>(QLatin1StringView(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
+        return testsupport::child<T>(*m_window, name);
     }
 
     std::unique_ptr<Widget> m_window;
@@ -131,9 +129,7 @@ private:
 
 void TestMeterForm::init()
 {
-    m_window = std::make_unique<Widget>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(testsupport::show_afresh(m_window));
 }
 
 void TestMeterForm::cleanup()
@@ -341,9 +337,7 @@ void TestMeterForm::buttons_let_the_picture_show_through()
     });
     m_window.reset();
     QApplication::setStyle(style);
-    m_window = std::make_unique<Widget>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(testsupport::show_afresh(m_window));
 
     const QImage img = QImage(u":/img/bakgrd.jpg"_s).convertToFormat(QImage::Format_ARGB32);
     const QImage shown = m_window->grab().toImage().convertToFormat(QImage::Format_ARGB32);

@@ -16,6 +16,7 @@
 #include "support/output_capture.h"
 #include "support/press_watch.h"
 #include "support/screen_reader.h"
+#include "support/shown_window.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -133,10 +134,7 @@ private:
     template<typename T>
     T *child(const char *name) const
     {
-        auto *w = m_window->findChild<T *>(QLatin1StringView(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
+        return testsupport::child<T>(*m_window, name);
     }
 
     std::unique_ptr<Widget> m_window;
@@ -144,9 +142,7 @@ private:
 
 void TestMeterWindow::init()
 {
-    m_window = std::make_unique<Widget>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(testsupport::show_afresh(m_window));
 }
 
 void TestMeterWindow::cleanup()
@@ -534,10 +530,7 @@ QImage TestMeterWindow::render_in_use()
 // A fresh window, built under the application's palette of the moment.
 void TestMeterWindow::rebuild()
 {
-    m_window.reset();
-    m_window = std::make_unique<Widget>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(testsupport::show_afresh(m_window));
 }
 
 TESTSUPPORT_OFFSCREEN_MAIN(TestMeterWindow, source_rc)

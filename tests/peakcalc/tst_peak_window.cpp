@@ -12,6 +12,7 @@
 #include "support/offscreen_main.h"
 #include "support/press_watch.h"
 #include "support/screen_reader.h"
+#include "support/shown_window.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -98,9 +99,7 @@ private:
 
 void TestPeakWindow::init()
 {
-    m_window = std::make_unique<Widget>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(testsupport::show_afresh(m_window));
 }
 
 void TestPeakWindow::cleanup()
@@ -515,10 +514,7 @@ QImage TestPeakWindow::render_in_use()
 // A fresh window, built under the application's palette of the moment.
 void TestPeakWindow::rebuild()
 {
-    m_window.reset();
-    m_window = std::make_unique<Widget>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(testsupport::show_afresh(m_window));
 }
 
 TESTSUPPORT_OFFSCREEN_MAIN(TestPeakWindow, source_rc)
