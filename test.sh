@@ -35,11 +35,15 @@ windows_qt="" debian13_root="" prepared=""
 if ! $quick && ! $linux_only && [ "$release" = 12 ] \
         && { [ "$(id -u)" -eq 0 ] || sudo -n true 2>/dev/null; }; then
     prepared="$(mktemp -d)"
-    # Each in a process group of its own, ended with this script.
-    setsid nice -n 10 tools/windows/build.sh qt >"$prepared/windows-qt.log" 2>&1 &
+    # Each in a process group of its own (job control, -m), ended with this
+    # script; not in a session of its own, where the kernel's per-session
+    # scheduling would give it an equal share whatever its niceness.
+    set -m
+    nice -n 19 tools/windows/build.sh qt >"$prepared/windows-qt.log" 2>&1 &
     windows_qt=$!
-    setsid nice -n 10 tools/debian13-check.sh --root-only >"$prepared/debian13-root.log" 2>&1 &
+    nice -n 19 tools/debian13-check.sh --root-only >"$prepared/debian13-root.log" 2>&1 &
     debian13_root=$!
+    set +m
     trap 'kill -- -"$windows_qt" -"$debian13_root" 2>/dev/null || true' EXIT
 fi
 # Waits for a step started in the background, if it was; fails with its log.
