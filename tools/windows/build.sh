@@ -107,9 +107,11 @@ build_qt() {
     mkdir -p "$work/build"
     # Installed into a staging folder and moved into place only when complete,
     # so a build that dies half-way is never taken for a finished Qt.
+    # Exported for Qt's build alone: the programs built after it carry the
+    # commit's time, not Qt's.
+    local -x SOURCE_DATE_EPOCH
     SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp)" \
         || fail "no date in $src/debian/changelog"
-    export SOURCE_DATE_EPOCH
     if ! (cd "$work/build" && "$src/configure" -prefix "$qt_prefix" "${qt_options[@]}" -- \
               -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
               -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake" "${qt_reproducible[@]//@work@/$work}") >"$log" 2>&1; then
