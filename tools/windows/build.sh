@@ -45,7 +45,15 @@ qt_options=(
     -no-feature-tabletevent
     -no-feature-concurrent -no-feature-xml -no-feature-printsupport
     -no-feature-jpeg   # every picture the programs show is PNG or ICO
+    # Neither shipped nor used by the tests, which run on the windows
+    # platform plugin: the Direct2D platform plugin (a second copy of the
+    # windows one), FreeType with the offscreen plugin that needs it (text
+    # goes through Windows' own font engines), and the graphics view.
+    -no-feature-direct2d -no-feature-freetype -no-feature-graphicsview
 )
+# Read by Qt's own CMake run: HarfBuzz built as the one translation unit it
+# is written to be, not 54 that each parse its templates again.
+qt_project_include="$root/cmake/windows/QtBaseHarfBuzzUnity.cmake"
 # The same DLLs whoever builds them, wherever: the work folder (@work@, under
 # the builder's home) mapped out of the paths the compiler writes, and no
 # link time in the DLLs' headers and export tables. rcc stamps Qt's own
@@ -55,7 +63,8 @@ qt_reproducible=(
     "-DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp"
     "-DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-insert-timestamp"
 )
-qt_key="$( { echo "$qt_debian_version"; printf '%s\n' "${qt_options[@]}" "${qt_reproducible[@]}"; cat "$toolchain";
+qt_key="$( { echo "$qt_debian_version"; printf '%s\n' "${qt_options[@]}" "${qt_reproducible[@]}";
+             cat "$toolchain" "$qt_project_include";
              "$triple-g++-posix" -dumpfullversion; } | sha256sum | cut -c1-10)"
 qt_prefix="$cache/qt-$qt_version-mingw-$qt_key"
 
@@ -114,7 +123,8 @@ build_qt() {
         || fail "no date in $src/debian/changelog"
     if ! (cd "$work/build" && "$src/configure" -prefix "$qt_prefix" "${qt_options[@]}" -- \
               -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-              -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake" "${qt_reproducible[@]//@work@/$work}") >"$log" 2>&1; then
+              -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake" -DCMAKE_PROJECT_QtBase_INCLUDE="$qt_project_include" \
+              "${qt_reproducible[@]//@work@/$work}") >"$log" 2>&1; then
         fail "Qt configure failed (see $log)"
     fi
     nice -n 10 cmake --build "$work/build" >>"$log" 2>&1 || fail "Qt build failed (see $log)"
