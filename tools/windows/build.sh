@@ -46,10 +46,12 @@ qt_options=(
     -no-feature-concurrent -no-feature-xml -no-feature-printsupport
     -no-feature-jpeg   # every picture the programs show is PNG or ICO
     # Neither shipped nor used by the tests, which run on the windows
-    # platform plugin: the Direct2D platform plugin (a second copy of the
-    # windows one), FreeType with the offscreen plugin that needs it (text
-    # goes through Windows' own font engines), and the graphics view.
-    -no-feature-direct2d -no-feature-freetype -no-feature-graphicsview
+    # platform plugin: the Direct2D platform plugin, a second copy of the
+    # windows one (direct2d1_1 builds only that; direct2d itself stays, for
+    # the DirectWrite font engine and database in Qt Gui), FreeType with the
+    # offscreen plugin that needs it (text goes through Windows' own font
+    # engines), and the graphics view.
+    -no-feature-direct2d1_1 -no-feature-freetype -no-feature-graphicsview
 )
 # Read by Qt's own CMake run: HarfBuzz built as the one translation unit it
 # is written to be, not 54 that each parse its templates again.
