@@ -69,11 +69,15 @@ mingw_dirs=()
 for dll in libstdc++-6.dll libwinpthread-1.dll; do
     mingw_dirs+=("$(winpath "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)")")")
 done
+# Qt finds its plugins beside its DLLs (../plugins). The window tests run on
+# the windows platform with its own style, as a user sees them (their own
+# default would be offscreen, which this Qt leaves out). Wine hands a
+# program none of the QT_* variables of its caller, so the platform is set
+# in the prefix's user environment, for the tests alone.
 export WINEPATH="$(winpath "$qt_prefix/bin");${mingw_dirs[0]};${mingw_dirs[1]}"
-export QT_PLUGIN_PATH="$(winpath "$qt_prefix/plugins")"
-# The window tests on the windows platform with its own style, as a user sees
-# them (their own default would be offscreen).
-export QT_QPA_PLATFORM=windows
+wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /t REG_SZ /d windows /f >/dev/null 2>&1 \
+    || fail "could not set the tests' platform in Wine's environment"
+wineserver -w
 for t in "${tests[@]}"; do
     exe="$(find "$build" -maxdepth 3 -name "$t.exe" -print -quit)"
     [ -n "$exe" ] || { flunk "$t.exe was not built"; continue; }
@@ -86,7 +90,9 @@ for t in "${tests[@]}"; do
         flunk "$t under Wine: $(grep -m1 '^FAIL' "$log" || echo "no report, see $log")"
     fi
 done
-unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
+unset WINEPATH
+wine reg delete 'HKCU\Environment' /v QT_QPA_PLATFORM /f >/dev/null 2>&1 \
+    || fail "could not take the tests' platform out of Wine's environment"
 wineserver -w
 
 # --- Silent install -----------------------------------------------------------
