@@ -53,9 +53,9 @@ qt_options=(
     # engines), and the graphics view.
     -no-feature-direct2d1_1 -no-feature-freetype -no-feature-graphicsview
 )
-# Read by Qt's own CMake run: HarfBuzz built as the one translation unit it
-# is written to be, not 54 that each parse its templates again.
-qt_project_include="$root/cmake/windows/QtBaseHarfBuzzUnity.cmake"
+# Read by Qt's own CMake run: Qt's libraries built several sources to a
+# translation unit, which do not each parse the same headers again.
+qt_project_include="$root/cmake/windows/QtBaseUnity.cmake"
 # The same DLLs whoever builds them, wherever: the work folder (@work@, under
 # the builder's home) mapped out of the paths the compiler writes, and no
 # link time in the DLLs' headers and export tables. rcc stamps Qt's own
