@@ -15,6 +15,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/tools/packages.sh"
 . "$root/tools/ink.sh"
 . "$root/tools/click_positions.sh"
+. "$root/tools/window_driving.sh"
 
 update_docs=false
 [ "${1:-}" = --update-docs ] && { update_docs=true; shift; }
@@ -49,26 +50,13 @@ BackgroundNormal=61,174,233
 ForegroundNormal=252,252,252
 KDE
 
-click_type() { # window x y [text]
-    xdotool mousemove --window "$1" "$2" "$3" click 1
-    [ -z "${4:-}" ] || xdotool type --delay 30 "$4"
-}
-
 # shoot PROGRAM SCHEME EXAMPLE: the window after the example, as a picture.
 shoot() {
     local shot desktop=(HOME="$scratch/light")
     shot="$scratch/$(basename "$1")-$2.png"
     [ "$2" = light ] || desktop=(HOME="$scratch/dark" XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5)
-    env -u XDG_CONFIG_HOME -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION "${desktop[@]}" \
-        "$1" >/dev/null 2>&1 &
-    local pid=$! window
-    window=$(xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
-    xdotool windowfocus --sync "$window"
-    "$3" "$window"
-    sleep 0.5
-    import -window "$window" "$shot"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+    window_picture "$shot" "$3" \
+        env -u XDG_CONFIG_HOME -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION "${desktop[@]}" "$1"
     echo "$shot"
 }
 

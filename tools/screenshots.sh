@@ -8,6 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/tools/packages.sh"
 . "$root/tools/click_positions.sh"
+. "$root/tools/window_driving.sh"
 
 need_packages xvfb xdotool imagemagick
 if [ -n "${1:-}" ]; then
@@ -20,27 +21,10 @@ fi
 # Tall enough for dbmconv at 200 %.
 PRIVATE_X_SCREEN=1280x1200x24 . "$root/tools/private-x-server.sh"
 
-# click_type WINDOW X Y TEXT: clicks at (X, Y) inside the window, then types.
-click_type() {
-    xdotool mousemove --window "$1" "$2" "$3" click 1
-    [ -z "${4:-}" ] || xdotool type --delay 30 "$4"
-}
-
-shoot() { # program output steps...
-    local program=$1 output=$2
-    shift 2
+shoot() { # program output step
     # SHOOT_ENV: settings for this one start, such as a scale factor.
-    env ${SHOOT_ENV:-} "$build/$program/$program" >/dev/null &
-    local pid=$!
-    local window
-    window=$(xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
-    xdotool windowfocus --sync "$window"
-    "$@" "$window"
-    sleep 0.5
-    import -window "$window" "$output"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    echo "wrote $output"
+    window_picture "$2" "$3" env ${SHOOT_ENV:-} "$build/$1/$1"
+    echo "wrote $2"
 }
 
 peakcalc_example() { # 10 ns, 20 kHz, 5 mW average: 25 W peak

@@ -13,6 +13,7 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 . "$root/tools/packages.sh"
 . "$root/tools/click_positions.sh"
+. "$root/tools/window_driving.sh"
 
 case "${1:-}" in
     "") update_docs=false ;;
@@ -44,13 +45,15 @@ flunk() { echo "FAIL: $*"; failed=$((failed + 1)); }
 # A fresh Wine prefix and a private X server, both gone when this ends.
 scratch="$(mktemp -d)"
 export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEARCH=win64
-# No Mono or Gecko download prompts: the programs need neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko download prompts: the programs need neither. No menu
+# entries or icons for the installed shortcuts in this machine's own desktop:
+# they would outlive the prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 . "$root/tools/private-x-server.sh"
 trap 'wineserver -k 2>/dev/null; kill $private_x_server 2>/dev/null; rm -rf "$scratch"' EXIT
 
-wineboot -i >"$scratch/wineboot.log" 2>&1 && wineserver -w \
-    || fail "Wine cannot start a prefix in $WINEPREFIX (see $scratch/wineboot.log)"
+wineboot -i >"$build.wineboot.log" 2>&1 && wineserver -w \
+    || fail "Wine cannot start a prefix in $WINEPREFIX (see $build.wineboot.log)"
 winpath() { winepath -w "$1" 2>/dev/null; }
 # Windows has the faces the forms name; the fresh prefix has not, and would
 # draw them in a tiny fallback. Wine maps them onto this machine's CJK font.
@@ -99,11 +102,11 @@ wineserver -w
 progdir="$WINEPREFIX/drive_c/Program Files/laser-calculators"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/激光计算器"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\laser-calculators'
-timeout 300 wine "$installer" /S >"$scratch/install.log" 2>&1; wineserver -w
+timeout 300 wine "$installer" /S >"$build.install.log" 2>&1; wineserver -w
 if [ -f "$progdir/bin/peakcalc.exe" ] && [ -f "$progdir/bin/dbmconv.exe" ]; then
     pass "silent install into Program Files"
 else
-    flunk "silent install: no programs in $progdir/bin"
+    flunk "silent install: no programs in $progdir/bin (see $build.install.log)"
 fi
 if [ -f "$menu/峰值功率计算.lnk" ] && [ -f "$menu/光功率转换器.lnk" ]; then
     pass "Start-menu shortcuts 峰值功率计算 and 光功率转换器"
@@ -118,11 +121,16 @@ fi
 
 # --- The installed programs, driven through their windows ---------------------
 # Starts an installed program and waits for its window; prints the window id.
+# Its output goes to build/windows.NAME.log, kept when the proof fails, with
+# the windows that were mapped instead when its own is not.
+rm -f "$build".{peakcalc,dbmconv}.log
 start_program() { # name title [argument...]
-    local name="$1" title="$2"
+    local name="$1" title="$2" log="$build.$1.log"
+    echo "== wine $name.exe ${*:3}" >>"$log"
     # Started apart from this shell's output, which the caller captures.
-    (cd "$progdir/bin" && exec wine "$name.exe" "${@:3}") </dev/null >"$scratch/$name.log" 2>&1 &
-    timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null | head -n1
+    (cd "$progdir/bin" && exec wine "$name.exe" "${@:3}") </dev/null >>"$log" 2>&1 &
+    visible_window 60 --name "^$title\$" \
+        || { echo "== no window titled $title; mapped:"; xwininfo -root -tree; } >>"$log" 2>&1
 }
 # Types text into the field at (x, y) of the window, replacing what is there.
 type_into() {
@@ -184,7 +192,7 @@ if [ -n "$win" ]; then
     expect_field "$(read_field "$win" $peak_power_at)" "25.0" "peakcalc: 10, 20 and average 5 give peak"
     xdotool windowclose "$win" 2>/dev/null || xdotool key --window "$win" alt+F4
 else
-    flunk "peakcalc.exe mapped no window titled 峰值功率计算 (see $scratch/peakcalc.log)"
+    flunk "peakcalc.exe mapped no window titled 峰值功率计算 (see $build.peakcalc.log)"
 fi
 wineserver -k 2>/dev/null; sleep 1
 
@@ -208,15 +216,14 @@ if [ -n "$win" ]; then
     expect_field "$(read_field "$win" $mw_display_at)" "1.995" "dbmconv: 3 dBm in mW"
     click_at "$win" $logo_key_at
     vendor_name="$(sed -n 's/^set(VENDOR_NAME[[:space:]]*"\(.*\)")/\1/p' "$root/vendor.cmake")"
-    if about="$(timeout 20 xdotool search --sync --onlyvisible --name "^关于$vendor_name\$" 2>/dev/null | head -n1)" \
-        && [ -n "$about" ]; then
+    if about="$(visible_window 20 --name "^关于$vendor_name\$")"; then
         pass "the logo opens the About box"
         xdotool key --window "$about" Return 2>/dev/null
     else
         flunk "the logo opened no About box"
     fi
 else
-    flunk "dbmconv.exe mapped no window titled 光功率转换器 (see $scratch/dbmconv.log)"
+    flunk "dbmconv.exe mapped no window titled 光功率转换器 (see $build.dbmconv.log)"
 fi
 wineserver -k 2>/dev/null; sleep 1
 
@@ -233,7 +240,8 @@ expect_as_light() { # program light-shot dark-shot "name x y w h"...
         read -r -a rect <<<"$area"
         l=$(ink "$light" "${rect[@]:1}") d=$(ink "$dark" "${rect[@]:1}")
         lg=$(ground "$light" "${rect[@]:1}") dg=$(ground "$dark" "${rect[@]:1}")
-        if [ $((4 * d)) -ge $((3 * l)) ] && [ "$d" -gt 0 ] \
+        # No light-mode ink (or no light-mode screenshot): nothing to compare with.
+        if [ "${l:-0}" -gt 0 ] && [ $((4 * d)) -ge $((3 * l)) ] && [ "$d" -gt 0 ] \
             && [ "$(compare -metric AE -fuzz "$InkFuzz" xc:"$lg" xc:"$dg" null: 2>&1)" = 0 ]; then
             pass "$program in dark mode, ${rect[0]}: ink $d ($l in light mode) on $dg"
         else
@@ -255,7 +263,7 @@ if [ -n "$win" ]; then
     fi
     xdotool windowclose "$win" 2>/dev/null || xdotool key --window "$win" alt+F4
 else
-    flunk "peakcalc.exe in dark mode mapped no window (see $scratch/peakcalc.log)"
+    flunk "peakcalc.exe in dark mode mapped no window (see $build.peakcalc.log)"
 fi
 wineserver -k 2>/dev/null; sleep 1
 win="$(start_program dbmconv 光功率转换器 -platform windows:darkmode=2)"
@@ -270,12 +278,12 @@ if [ -n "$win" ]; then
         flunk "screenshot of dbmconv in dark mode"
     fi
 else
-    flunk "dbmconv.exe in dark mode mapped no window (see $scratch/dbmconv.log)"
+    flunk "dbmconv.exe in dark mode mapped no window (see $build.dbmconv.log)"
 fi
 wineserver -k 2>/dev/null; sleep 1
 
 # --- Silent uninstall ---------------------------------------------------------
-timeout 300 wine "$progdir/Uninstall.exe" /S >"$scratch/uninstall.log" 2>&1; wineserver -w
+timeout 300 wine "$progdir/Uninstall.exe" /S >"$build.uninstall.log" 2>&1; wineserver -w
 # The uninstaller runs a copy of itself and returns at once: wait for it.
 for _ in $(seq 30); do [ -e "$progdir" ] || break; sleep 1; done
 left="$( { [ -e "$progdir" ] && echo "$progdir"; [ -e "$menu" ] && echo "$menu";
