@@ -88,8 +88,7 @@ check() { # program example name:x,y,w,h...
         echo "$(basename "$program") $name: ink $l light, $d dark; ground $lg light, $dg dark"
         # Readable digits, about as many as on the light desktop, on the same
         # ground.
-        if [ "$d" -lt "$MinInk" ] || [ $((4 * d)) -lt $((3 * l)) ] \
-            || [ "$(compare -metric AE -fuzz "$InkFuzz" xc:"$lg" xc:"$dg" null: 2>&1)" != 0 ]; then
+        if [ "$d" -lt "$MinInk" ] || ! same_look "$l" "$d" "$lg" "$dg"; then
             echo "FAIL: $(basename "$program") $name does not look as on a light desktop" >&2
             failed=1
         fi

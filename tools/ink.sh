@@ -1,6 +1,6 @@
 # Sourced by the scripts that read a window's text off its screenshot: ink is
-# what stands well off the colour around it. Each function takes the
-# screenshot and a rectangle inside it: SHOT X Y W H. Needs imagemagick.
+# what stands well off the colour around it. The functions that measure take
+# the screenshot and a rectangle inside it: SHOT X Y W H. Needs imagemagick.
 
 # How far off its ground a pixel must be to count as ink.
 InkFuzz=35%
@@ -27,4 +27,12 @@ ink_rows() {
     box=$(ink_mask "$@" -trim -format '%h %Y %[fx:mean]' info: 2>/dev/null)
     set -- $box
     if [ "${3:-0}" = 0 ]; then echo "0 0"; else echo "${2#+} $1"; fi
+}
+
+# same_look LIGHT_INK DARK_INK LIGHT_GROUND DARK_GROUND: a field in dark mode
+# looks as in light mode: at least three quarters of the ink, on the same
+# ground.
+same_look() {
+    [ $((4 * $2)) -ge $((3 * $1)) ] \
+        && [ "$(compare -metric AE -fuzz "$InkFuzz" xc:"$3" xc:"$4" null: 2>&1)" = 0 ]
 }

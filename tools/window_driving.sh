@@ -1,6 +1,6 @@
 # Sourced by the scripts that drive the programs' real windows with xdotool
 # (tools/screenshots.sh, tools/dark-desktop-check.sh, tools/windows/check.sh):
-# waiting for a window, and clicking and typing into it.
+# waiting for a window, clicking and typing into it, and picturing it.
 
 # visible_window SECONDS CRITERIA...: the first visible window that
 # `xdotool search CRITERIA` finds within SECONDS; fails when none shows.

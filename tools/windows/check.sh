@@ -241,8 +241,7 @@ expect_as_light() { # program light-shot dark-shot "name x y w h"...
         l=$(ink "$light" "${rect[@]:1}") d=$(ink "$dark" "${rect[@]:1}")
         lg=$(ground "$light" "${rect[@]:1}") dg=$(ground "$dark" "${rect[@]:1}")
         # No light-mode ink (or no light-mode screenshot): nothing to compare with.
-        if [ "${l:-0}" -gt 0 ] && [ $((4 * d)) -ge $((3 * l)) ] && [ "$d" -gt 0 ] \
-            && [ "$(compare -metric AE -fuzz "$InkFuzz" xc:"$lg" xc:"$dg" null: 2>&1)" = 0 ]; then
+        if [ "${l:-0}" -gt 0 ] && [ "$d" -gt 0 ] && same_look "$l" "$d" "$lg" "$dg"; then
             pass "$program in dark mode, ${rect[0]}: ink $d ($l in light mode) on $dg"
         else
             flunk "$program in dark mode, ${rect[0]}: ink $d on $dg, in light mode $l on $lg"
