@@ -1,85 +1,104 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite headless:
-# the formatting check; the Debian package built, installed, started and
-# removed; every test under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the fuzzers for a bounded time; every test program of the normal
-# build, which treats warnings as errors; the package built again in another
-# folder and compared byte for byte; from Debian 12, the same Linux part
-# again in a fresh Debian 13 root, with this machine's package installed
-# there, and the Windows release built (Qt for Windows once, then cached)
-# and proved under Wine, in a fresh clone of this checkout: that proves the
-# committed state (HEAD, not edits not yet committed) and that the
-# documented command works alone in a fresh clone.
+# Installs what is missing, builds, and runs the whole test suite headless;
+# docs/testing.md says what each step proves. Prints how long each step took.
 #   ./test.sh           all of it
 #   ./test.sh --quick   the formatting check and the fast tests only
-#   ./test.sh --linux   the Linux part on this machine only, as the Debian 13
+#   ./test.sh --linux   the Linux part on this machine only, as a release
 #                       root runs it
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$root"
 
 case "${1:-}" in
-    "") quick=false linux_only=false ;;
-    --quick) quick=true ;;
-    --linux) quick=false linux_only=true ;;
+    "") part=whole ;;
+    --quick) part=quick ;;
+    --linux) part=linux ;;
     *) echo "usage: ./test.sh [--quick|--linux]" >&2; exit 2 ;;
 esac
-
 release=$(. /etc/os-release && echo "${VERSION_ID:-}")
-# Qt for Windows and the Debian 13 root take long to make the first time,
-# and are cached afterwards. Made in the background from the start, at low
-# priority, they take what the Linux part leaves idle of the processors and
-# the network. Only where no password is asked: a job in the background
-# cannot be prompted.
-windows_qt="" debian13_root="" prepared=""
-if ! $quick && ! $linux_only && [ "$release" = 12 ] \
-        && { [ "$(id -u)" -eq 0 ] || sudo -n true 2>/dev/null; }; then
-    prepared="$(mktemp -d)"
-    # Each in a process group of its own (job control, -m), ended with this
-    # script; not in a session of its own, where the kernel's per-session
-    # scheduling would give it an equal share whatever its niceness.
-    set -m
-    nice -n 19 tools/windows/build.sh qt >"$prepared/windows-qt.log" 2>&1 &
-    windows_qt=$!
-    nice -n 19 tools/debian13-check.sh --root-only >"$prepared/debian13-root.log" 2>&1 &
-    debian13_root=$!
-    set +m
-    trap 'kill -- -"$windows_qt" -"$debian13_root" 2>/dev/null || true' EXIT
-fi
-# Waits for a step started in the background, if it was; fails with its log.
-await() { # job log
-    [ -n "$1" ] || return 0
-    wait "$1" || { tail -n 20 "$2" >&2; echo "test.sh: that step failed (see $2)" >&2; exit 1; }
+# The release roots and the Windows release are proved from Debian 12.
+[ "$part" != whole ] || [ "$release" = 12 ] || {
+    echo "The release roots and the Windows release are proved from Debian 12; this is Debian ${release:-?}: the Linux part only."
+    part=linux
 }
 
-tools/setup.sh --tests
-tools/format-check.sh
-if $quick; then
-    ctest --preset quick -j"$(nproc)"
-    exit
-fi
-tools/package-check.sh
-tools/sanitize-and-fuzz.sh
-ctest --preset dev -j"$(nproc)"
-if $linux_only; then
-    exit
-fi
-tools/reproducible-check.sh build/release/*.deb
-# Both proofs below are made from Debian 12, for both releases.
-if [ "$release" != 12 ]; then
-    echo "The Debian 13 root and the Windows release are proved from Debian 12; this is Debian ${release:-?}."
-    exit
-fi
-await "$debian13_root" "$prepared/debian13-root.log"
-tools/debian13-check.sh build/release/*.deb
+# step NAME COMMAND...: runs a step and notes how long it took.
+times=()
+step() {
+    local started=$SECONDS status=0
+    "${@:2}" || status=$?
+    times+=("$1: $((SECONDS - started)) s")
+    return "$status"
+}
+declare -A background=()
+finish() {
+    ((${#background[@]} == 0)) || kill -- "${background[@]/#/-}" 2>/dev/null || true
+    ((${#times[@]} == 0)) || printf 'took %s\n' "${times[@]}"
+}
+trap finish EXIT
 
-git diff --quiet HEAD || echo "note: the Windows proof runs on HEAD; edits not yet committed are not in it"
-clone="$(mktemp -d)"
-git clone -q --no-checkout "$root" "$clone/laser-calculators"
-git -C "$clone/laser-calculators" checkout -q --detach "$(git rev-parse HEAD)"
-await "$windows_qt" "$prepared/windows-qt.log"
-if "$clone/laser-calculators/tools/windows/check.sh"; then
-    rm -rf "$clone" "${prepared:-}"
+# Everything the command will need is installed here, in the foreground,
+# before anything starts in the background: apt runs nowhere else.
+if [ "$part" = whole ]; then
+    step set-up tools/setup.sh --whole
+    step "Qt for Windows' source" tools/windows/build.sh source
+else
+    step set-up tools/setup.sh --tests
+fi
+
+# Qt for Windows and the release roots take long to make the first time, and
+# are cached afterwards. Made in the background at the lowest priority, they
+# take what the Linux part leaves idle of the processors and the network.
+# Each in a process group of its own (job control, -m), ended with this
+# script; not in a session of its own, where the kernel's per-session
+# scheduling would give it an equal share whatever its niceness.
+logs="$root/build/test-logs"
+prepare() { # name command...
+    nice -n 19 "${@:2}" >"$logs/$1.log" 2>&1 &
+    background[$1]=$!
+}
+if [ "$part" = whole ]; then
+    mkdir -p "$logs"
+    set -m
+    prepare windows-qt tools/windows/build.sh qt
+    prepare debian12-root tools/release-root-check.sh 12 --root-only
+    prepare debian13-root tools/release-root-check.sh 13 --root-only
+    set +m
+fi
+# Waits for what prepare started under NAME; fails with its log.
+await() { # name
+    wait "${background[$1]}" \
+        || { tail -n 20 "$logs/$1.log" >&2; echo "test.sh: preparing $1 failed (see $logs/$1.log)" >&2; exit 1; }
+    unset "background[$1]"
+}
+
+step formatting tools/format-check.sh
+if [ "$part" = quick ]; then
+    step "fast tests" ctest --preset quick -j"$(nproc)"
+    exit
+fi
+step package tools/package-check.sh
+step "sanitizers and fuzzers" tools/sanitize-and-fuzz.sh
+step tests ctest --preset dev -j"$(nproc)"
+[ "$part" = whole ] || exit 0
+
+deb=$(echo build/release/*.deb)
+step reproducible tools/reproducible-check.sh "$deb"
+await debian12-root
+step "Debian 12 root" tools/release-root-check.sh 12 "$deb"
+await debian13-root
+step "Debian 13 root" tools/release-root-check.sh 13 "$deb"
+
+# The Windows proof runs in a fresh clone of the last commit: it proves the
+# committed state and that the documented command works alone in a clone.
+# Kept in the build folder when the proof fails, with its logs.
+clone="$root/build/windows-proof"
+rm -rf "$clone"
+. tools/project.sh
+clone_head "$clone"
+await windows-qt
+if step "Windows proof" "$clone/tools/windows/check.sh"; then
+    rm -rf "$clone" "$logs"
 else
     echo "the Windows proof failed; its clone, with its logs, is kept in $clone" >&2
     exit 1

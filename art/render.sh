@@ -6,6 +6,7 @@
 # icotool (icoutils) and convert (imagemagick).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
+# shellcheck source=tools/packages.sh
 . ../tools/packages.sh
 need_packages librsvg2-bin icoutils imagemagick
 tmp="$(mktemp -d)"
@@ -39,8 +40,7 @@ at_n() { # n
 
 # A vendor detail from vendor.cmake, XML-escaped for a drawing's text.
 vendor() {
-    sed -n "s/^set($1[[:space:]]*\"\(.*\)\")/\1/p" ../vendor.cmake \
-        | sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g'
+    vendor_detail "$1" | sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g'
 }
 
 # peakcalc: the window icon (one 32 x 32 image, 32 bits per pixel; 64 x 64

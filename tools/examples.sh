@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2034 # the names it sets are for the sourcing script
 # Sourced by the scripts that show the programs at work (the screenshots, the
 # dark-desktop check, the Windows proof): the one example each program is
 # shown with. Each field is named as a screen reader meets it, by the

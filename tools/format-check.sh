@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Fails when a C++ source is not in the shape .clang-format gives it, naming
-# each file and line. `tools/format-check.sh --fix` reformats them instead.
+# Fails when a C++ source is not in the shape .clang-format gives it, or a
+# shell script has anything shellcheck finds (.shellcheckrc), naming each
+# file and line. `tools/format-check.sh --fix` reformats the C++ sources
+# instead; shellcheck's findings are mended by hand.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # Listed by git, so build trees and generated files stay out; a check that
 # finds nothing to check fails rather than passing on nothing.
-listed=$(git ls-files -- '*.cpp' '*.h' '*.h.in') || { echo "format-check: git cannot list the sources" >&2; exit 1; }
+# list PATTERN...: the files git has that match, one a line.
+list() {
+    local listed
+    listed=$(git ls-files -- "$@") || { echo "format-check: git cannot list the sources" >&2; exit 1; }
+    [ -n "$listed" ] || { echo "format-check: no files found to check ($*)" >&2; exit 1; }
+    echo "$listed"
+}
+listed=$(list '*.cpp' '*.h' '*.h.in')
 mapfile -t sources <<<"$listed"
-if [ -z "$listed" ]; then
-    echo "format-check: no C++ sources found to check" >&2
-    exit 1
-fi
 if [ "${1:-}" = "--fix" ]; then
     clang-format -i "${sources[@]}"
     exit
@@ -21,3 +26,8 @@ if ! clang-format --dry-run -Werror "${sources[@]}"; then
     exit 1
 fi
 echo "formatting: ${#sources[@]} files as .clang-format gives them"
+
+listed=$(list '*.sh' .ci/run)
+mapfile -t scripts <<<"$listed"
+shellcheck --external-sources "${scripts[@]}"
+echo "shellcheck: ${#scripts[@]} scripts clean"

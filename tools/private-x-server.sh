@@ -1,10 +1,22 @@
+# shellcheck shell=bash
 # Sourced by the scripts that need real X windows without a desktop: starts
 # a private virtual X server, points DISPLAY at it, and stops it when the
-# sourcing script exits. Needs xvfb. PRIVATE_X_SCREEN sets its screen's
-# size and depth (1024x768x24 unless set).
+# sourcing script (or subshell) exits, with the runtime folder it made when
+# none was set; a script with an exit trap of its own calls
+# stop_private_x_server in it. Needs xvfb. PRIVATE_X_SCREEN sets its screen's size and
+# depth (1024x768x24 unless set).
 exec {displayfd}<> <(:)
 Xvfb -displayfd "$displayfd" -screen 0 "${PRIVATE_X_SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
 private_x_server=$!
-trap 'kill $private_x_server 2>/dev/null || true' EXIT
+private_runtime=""
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    private_runtime=$(mktemp -d)
+    export XDG_RUNTIME_DIR="$private_runtime"
+fi
+stop_private_x_server() {
+    kill "$private_x_server" 2>/dev/null || true
+    [ -z "$private_runtime" ] || rm -rf "$private_runtime"
+}
+trap stop_private_x_server EXIT
 read -r -u "$displayfd" display
-export DISPLAY=":$display" XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+export DISPLAY=":$display"

@@ -9,8 +9,9 @@
 # built to compare with instead. Prints the checksum both share.
 #   tools/reproducible-check.sh [package.deb]
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-. "$root/tools/packages.sh"
+# shellcheck source=tools/project.sh
+. "$(dirname "${BASH_SOURCE[0]}")/project.sh"
+root="$project_root"
 started=$(date +%s)
 
 work=$(mktemp -d)
@@ -26,7 +27,7 @@ build_in() {
 
 # Both clones first, so a commit made meanwhile changes neither.
 second="$work/another-folder-with-a-longer-name/laser-calculators"
-(umask 077 && git clone --quiet --no-hardlinks "$root" "$second")
+(umask 077 && clone_head "$second")
 commit_time=$(git -C "$second" log -1 --format=%ct)
 first="${1:-}"
 # The package named must come from the same commit: its files carry that
@@ -52,6 +53,7 @@ second=$(umask 077 && TZ=Asia/Shanghai "${other[@]}" \
 sums=$(sha256sum "$first" "$second")
 if ! cmp -s "$first" "$second"; then
     echo "$sums" >&2
+    diffoscope --text - "$first" "$second" | head -n 200 >&2 || true
     fail "the package differs when built in another folder, at another time, by another user"
 fi
 echo "reproducible: $(basename "$first") built twice in $(($(date +%s) - started)) s, both sha256 ${sums%% *}"

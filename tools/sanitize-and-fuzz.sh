@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The second CI build: the whole test suite under AddressSanitizer and
+# The whole test suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the asan preset), then the libFuzzer targets
 # (the fuzz preset), each run for a bounded time from the committed seed
 # corpus.
@@ -33,7 +33,7 @@ fuzz() {
     local program target dict
     # The fuzzers are the ones fuzz/CMakeLists.txt names and the build made.
     for program in "$build"/fuzz/fuzz_*; do
-        [ -f "$program" ] && [ -x "$program" ] || continue
+        [[ -f "$program" && -x "$program" ]] || continue
         target="$(basename "$program")"
         dict=()
         if [ -f "$root/fuzz/${target#fuzz_}.dict" ]; then

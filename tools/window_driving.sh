@@ -1,6 +1,7 @@
-# Sourced by the scripts that drive the programs' real windows with xdotool
-# (tools/screenshots.sh, tools/dark-desktop-check.sh, tools/windows/check.sh):
-# waiting for a window, clicking and typing into it, and picturing it.
+# shellcheck shell=bash
+# Sourced by the scripts that drive the programs' real windows
+# (tools/accessible_desktop.sh, tools/windows/check.sh): waiting for a window
+# and picturing it. Needs xdotool and imagemagick.
 
 # visible_window SECONDS CRITERIA...: the first visible window that
 # `xdotool search CRITERIA` finds within SECONDS; fails when none shows.
@@ -18,25 +19,20 @@ visible_window() {
     done
 }
 
-# click_type WINDOW X Y [TEXT]: clicks at (X, Y) inside the window, then types.
-click_type() {
-    xdotool mousemove --window "$1" "$2" "$3" click 1
-    [ -z "${4:-}" ] || xdotool type --delay 30 "$4"
-}
-
-# window_picture OUTPUT STEP COMMAND...: starts COMMAND, waits for its window,
-# runs STEP WINDOW, saves the window as the picture OUTPUT, and ends the
-# program, whose own output is not shown.
-window_picture() {
-    local output=$1 step=$2 pid window
-    shift 2
-    "$@" >/dev/null 2>&1 &
-    pid=$!
-    window=$(visible_window 60 --pid "$pid") || fail "no window in a minute from: $*"
-    xdotool windowfocus --sync "$window"
-    "$step" "$window"
-    sleep 0.5 # for the last keystroke's repaint
-    import -window "$window" "$output"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+# steady_picture OUTPUT WINDOW: saves the window as the picture OUTPUT once
+# two grabs in a row agree, so that no repaint is under way; a clock that
+# ticks between two grabs only costs one more. Keeps its earlier grab beside
+# OUTPUT; fails when the window has not held still for ten seconds.
+steady_picture() {
+    local deadline=$((SECONDS + 10)) before="$1.before.png"
+    import -window "$2" "$before"
+    while :; do
+        import -window "$2" "$1"
+        if [ "$(compare -metric AE "$before" "$1" null: 2>&1)" = 0 ]; then
+            rm -f "$before"
+            return 0
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        mv "$1" "$before"
+    done
 }

@@ -17,7 +17,7 @@ sleep 3 # past start-up
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' "/proc/$app/stat"; }
 switches() { # per thread: id, name and voluntary switches
-    for t in /proc/$app/task/*; do
+    for t in "/proc/$app/task/"*; do
         printf '%s %s %s\n' "${t##*/}" "$(tr ' ' _ <"$t/comm")" \
             "$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status")"
     done | sort

@@ -3,24 +3,26 @@
 # from Debian's own qt6-base source (kept in a cache outside the checkout),
 # then both programs, a portable zip and an NSIS installer. The last two lines
 # printed are the paths of the installer and the zip.
-#   tools/windows/build.sh        everything
-#   tools/windows/build.sh qt     only the cached Qt (prints its folder)
+#   tools/windows/build.sh          everything
+#   tools/windows/build.sh qt       only the cached Qt (prints its folder)
+#   tools/windows/build.sh source   only Qt's source, where Qt is not cached
+#                                   yet: the one step that runs apt, so
+#                                   test.sh takes it before the rest goes to
+#                                   the background
 set -euo pipefail
-
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-. "$root/tools/packages.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../packages.sh"
+root="$project_root"
 
 what="${1:-all}"
-case "$what" in all|qt) ;; *) fail "unknown step '$what' (use: all, qt)" ;; esac
+case "$what" in all|qt|source) ;; *) fail "unknown step '$what' (use: all, qt, source)" ;; esac
 
 triple=x86_64-w64-mingw32
 toolchain="$root/cmake/windows/mingw-w64-x86_64.cmake"
-cache="${XDG_CACHE_HOME:-$HOME/.cache}/laser-calculators"
+cache="$project_cache"
 build="$root/build/windows"
 
 # --- What building needs ----------------------------------------------------
-need_packages g++-mingw-w64-x86-64-posix cmake ninja-build dpkg-dev \
-    qt6-base-dev qt6-base-dev-tools nsis zip wine wine64 xvfb
+need_packages_for whole
 command -v "$triple-g++-posix" >/dev/null || fail "missing $triple-g++-posix after installing g++-mingw-w64-x86-64-posix"
 command -v makensis >/dev/null || fail "missing makensis after installing nsis"
 
@@ -94,26 +96,24 @@ fetch_qt_source() { # apt-folder destination
         && rm -rf "$apt"
 }
 
+work="$cache/work-qt-$qt_key"
+qt_built() { [ -f "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ]; }
+src="$work/source/qt6-base-$qt_version+dfsg"
+
+qt_source() {
+    [ ! -f "$work/source/.complete" ] || return 0
+    rm -rf "$work/source"
+    mkdir -p "$work/source"
+    fetch_qt_source "$work/apt" "$work/source" >"$work/source.log" 2>&1 \
+        || { tail -n 20 "$work/source.log" >&2; fail "apt-get source qt6-base=$qt_debian_version failed (see $work/source.log)"; }
+    [ -x "$src/configure" ] || fail "unpacked source has no $src/configure"
+    touch "$work/source/.complete"
+}
+
 build_qt() {
-    local work="$cache/work-qt-$qt_key"
     local log="$work/build.log"
-    mkdir -p "$work"
-    # Two runs at once would share the work folder: the second waits.
-    exec 9>"$work/.lock"
-    flock 9
-    [ -f "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ] && return 0
     echo "Building Qt $qt_version for Windows once (log: $log); later runs reuse $qt_prefix"
-
-    local src="$work/source/qt6-base-$qt_version+dfsg"
-    if [ ! -f "$work/source/.complete" ]; then
-        rm -rf "$work/source"
-        mkdir -p "$work/source"
-        fetch_qt_source "$work/apt" "$work/source" >"$work/source.log" 2>&1 \
-            || fail "apt-get source qt6-base=$qt_debian_version failed (see $work/source.log)"
-        [ -x "$src/configure" ] || fail "unpacked source has no $src/configure"
-        touch "$work/source/.complete"
-    fi
-
+    qt_source
     rm -rf "$work/build" "$work/install"
     mkdir -p "$work/build"
     # Installed into a staging folder and moved into place only when complete,
@@ -136,16 +136,15 @@ build_qt() {
     rm -rf "$work/build" "$work/install"
 }
 
-# An earlier version of this script added a deb-src entry to the machine's
-# own sources; fetch_qt_source needs none.
-legacy_list=/etc/apt/sources.list.d/laser-calculators-deb-src.sources
-if [ -f "$legacy_list" ]; then
-    $sudo rm -f "$legacy_list"
-    echo "Removed $legacy_list, which an earlier version of this script added" >&2
+# Two runs at once would share the work folder: the second waits.
+mkdir -p "$work"
+exec 9>"$work/.lock"
+flock 9
+if [ "$what" = source ]; then
+    qt_built || qt_source
+    exit 0
 fi
-
-mkdir -p "$cache"
-build_qt
+qt_built || build_qt
 if [ "$what" = qt ]; then
     echo "$qt_prefix"
     exit 0
@@ -176,7 +175,7 @@ rm -rf "$packages" "$packages.tmp"
     || { rm -rf "$packages.tmp"; fail "making the installer and zip failed (see $build.cpack.log)"; }
 installer="$(find "$packages.tmp" -maxdepth 1 -name '*-win64.exe' -print -quit)"
 zip="$(find "$packages.tmp" -maxdepth 1 -name '*-win64.zip' -print -quit)"
-[ -n "$installer" ] && [ -n "$zip" ] \
+[[ -n "$installer" && -n "$zip" ]] \
     || { rm -rf "$packages.tmp"; fail "cpack made no installer or no zip (see $build.cpack.log)"; }
 mkdir -p "$packages"
 mv "$installer" "$zip" "$packages/"

@@ -1,0 +1,159 @@
+#!/usr/bin/python3
+"""Drives a running program's window as a screen reader meets it: over the
+accessibility bus (AT-SPI), each control found by its accessible name.
+
+  tools/accessible-window.py [--wait SECONDS] PID STEP...
+
+Waits until the program PID shows a window on the bus, then takes the steps
+in order:
+
+  set NAME TEXT     sets the field's text, and fails unless it then reads TEXT
+  press NAME        gives the key the focus, as a click would, and presses it
+  await NAME TEXT   waits until the field reads TEXT
+  read NAME         prints the field's text
+  extents NAME      prints the control's rectangle in its window: x y w h
+
+NAME is a control's accessible name; "OUTER>ROLE" is the one control of that
+role (as the bus spells it: label, text, push button) inside the control named
+OUTER, for a control whose name is its changing text. A name that matches no
+control, or more than one, fails with one line naming it. Every wait ends
+after SECONDS (30 unless given). Debian's python3-pyatspi, hence
+/usr/bin/python3.
+"""
+
+import argparse
+import os
+import sys
+import time
+
+import pyatspi
+
+# Between two looks at the bus while waiting for something to show on it.
+PollSeconds = 0.1
+# One call over the bus that takes longer than this has failed: the program
+# hangs or is gone.
+CallMs = 5000
+
+
+class Failure(Exception):
+    pass
+
+
+def deadline_poll(seconds, what, probe):
+    """probe()'s first answer that is not None, looking until `seconds` pass."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            answer = probe()
+        except Exception:  # the tree changes under us while the program starts
+            answer = None
+        if answer is not None:
+            return answer
+        if time.monotonic() > deadline:
+            raise Failure(f"{what} within {seconds:g} s")
+        time.sleep(PollSeconds)
+
+
+def showing_window(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is None or app.get_process_id() != pid:
+            continue
+        for window in app:
+            if window is not None and window.getState().contains(pyatspi.STATE_SHOWING) \
+                    and window.childCount > 0:
+                return window
+    return None
+
+
+def descendants(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def one(matches, name):
+    if not matches:
+        raise Failure(f"no control named “{name}”")
+    if len(matches) > 1:
+        raise Failure(f"{len(matches)} controls named “{name}”")
+    return matches[0]
+
+
+def control(window, name):
+    outer, _, role = name.partition(">")
+    found = one([c for c in descendants(window) if c.name == outer], outer)
+    if role:
+        found = one([c for c in descendants(found) if c.getRoleName() == role], name)
+    return found
+
+
+def text_of(field):
+    return field.queryText().getText(0, -1)
+
+
+def extents(window, item):
+    # Both on the screen, so the difference is the control's place within
+    # the window's picture, whatever the window's own place.
+    outer = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    inner = item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return f"{inner.x - outer.x} {inner.y - outer.y} {inner.width} {inner.height}"
+
+
+def press(key, name):
+    key.queryComponent().grabFocus()
+    action = key.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) == "Press":
+            action.doAction(i)
+            return
+    raise Failure(f"“{name}” cannot be pressed")
+
+
+# Each step's name, how many words follow it, and what it does.
+Steps = {"set": 2, "press": 1, "await": 2, "read": 1, "extents": 1}
+
+
+def run(pid, seconds, steps):
+    window = deadline_poll(seconds, f"no window of process {pid} on the accessibility bus",
+                           lambda: showing_window(pid))
+    while steps:
+        step = steps.pop(0)
+        if step not in Steps or len(steps) < Steps[step]:
+            raise Failure(f"not a step: {' '.join([step] + steps)}")
+        args = [steps.pop(0) for _ in range(Steps[step])]
+        item = control(window, args[0])
+        if step == "set":
+            item.queryEditableText().setTextContents(args[1])
+            if text_of(item) != args[1]:
+                raise Failure(f"“{args[0]}” reads “{text_of(item)}”, not the “{args[1]}” set")
+        elif step == "press":
+            press(item, args[0])
+        elif step == "await":
+            deadline_poll(seconds, f"“{args[0]}” did not read “{args[1]}”",
+                          lambda: True if text_of(item) == args[1] else None)
+        elif step == "read":
+            print(text_of(item), flush=True)
+        else:
+            print(extents(window, item), flush=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Drives a program's window by accessible name.")
+    parser.add_argument("--wait", type=float, default=30, metavar="SECONDS")
+    parser.add_argument("pid", type=int)
+    parser.add_argument("steps", nargs="+")
+    options = parser.parse_args()
+    pyatspi.setTimeout(CallMs, CallMs)
+    me = os.path.basename(sys.argv[0])
+    try:
+        run(options.pid, options.wait, options.steps)
+    except Failure as failure:
+        print(f"{me}: {failure}", file=sys.stderr)
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
