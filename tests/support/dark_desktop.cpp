@@ -4,22 +4,30 @@
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <QSettings>
 
 namespace testsupport {
 
 QPalette dark_desktop_palette()
 {
-    const QColor view(27, 30, 32);
-    const QColor window(42, 46, 50);
-    const QColor button(49, 54, 59);
-    const QColor text(252, 252, 252);
-    QPalette p(button, window);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
-                                     QPalette::HighlightedText, QPalette::BrightText})
-        p.setColor(role, text);
-    p.setColor(QPalette::Base, view);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::Highlight, QColor(61, 174, 233));
+    // The scheme tools/dark-desktop-check.sh gives the real programs.
+    const QSettings scheme(QStringLiteral(":/support/dark_desktop.kdeglobals"),
+                           QSettings::IniFormat);
+    const auto colour = [&scheme](const char *key) {
+        const QStringList rgb = scheme.value(QLatin1String(key)).toStringList();
+        if (rgb.size() != 3)
+            qFatal("dark_desktop.kdeglobals has no colour %s", key);
+        return QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt());
+    };
+    QPalette p(colour("Colors:Button/BackgroundNormal"), colour("Colors:Window/BackgroundNormal"));
+    p.setColor(QPalette::WindowText, colour("Colors:Window/ForegroundNormal"));
+    p.setColor(QPalette::Text, colour("Colors:View/ForegroundNormal"));
+    p.setColor(QPalette::ButtonText, colour("Colors:Button/ForegroundNormal"));
+    p.setColor(QPalette::HighlightedText, colour("Colors:Selection/ForegroundNormal"));
+    p.setColor(QPalette::BrightText, colour("Colors:View/ForegroundNormal"));
+    p.setColor(QPalette::Base, colour("Colors:View/BackgroundNormal"));
+    p.setColor(QPalette::AlternateBase, colour("Colors:Window/BackgroundNormal"));
+    p.setColor(QPalette::Highlight, colour("Colors:Selection/BackgroundNormal"));
     return p;
 }
 

@@ -9,7 +9,7 @@
 namespace testsupport {
 
 // Breeze Dark's colours, which a KDE desktop's platform theme hands every
-// program as its palette.
+// program as its palette, read from dark_desktop.kdeglobals.
 QPalette dark_desktop_palette();
 
 // While it lives, `palette` is the application's palette, as a platform
