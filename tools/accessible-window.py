@@ -23,10 +23,20 @@ after SECONDS (30 unless given). Debian's python3-pyatspi, hence
 
 import argparse
 import os
+import signal
 import sys
 import time
 
-import pyatspi
+# Ctrl-C ends it as it ends the script that runs it: by the signal, so that
+# the script's shell sees it, and with no traceback.
+signal.signal(signal.SIGINT, signal.SIG_DFL)
+
+# Without a session bus the bindings end the process at import, unexplained.
+if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+    sys.exit(f"{os.path.basename(sys.argv[0])}: no session bus "
+             "(tools/accessible_desktop.sh starts a private one)")
+
+import pyatspi  # noqa: E402
 
 # Between two looks at the bus while waiting for something to show on it.
 PollSeconds = 0.1
@@ -39,18 +49,17 @@ class Failure(Exception):
     pass
 
 
-def deadline_poll(seconds, what, probe):
-    """probe()'s first answer that is not None, looking until `seconds` pass."""
+def poll(seconds, probe):
+    """probe()'s first answer that is not None, looking until `seconds` pass;
+    None when there was none."""
     deadline = time.monotonic() + seconds
     while True:
         try:
             answer = probe()
         except Exception:  # the tree changes under us while the program starts
             answer = None
-        if answer is not None:
+        if answer is not None or time.monotonic() > deadline:
             return answer
-        if time.monotonic() > deadline:
-            raise Failure(f"{what} within {seconds:g} s")
         time.sleep(PollSeconds)
 
 
@@ -112,18 +121,27 @@ def press(key, name):
     raise Failure(f"“{name}” cannot be pressed")
 
 
-# Each step's name, how many words follow it, and what it does.
+# Each step and how many words follow it.
 Steps = {"set": 2, "press": 1, "await": 2, "read": 1, "extents": 1}
 
 
+def parsed(words):
+    """The steps as (step, [NAME, TEXT...]), all read before any is taken."""
+    steps = []
+    while words:
+        step, *rest = words
+        if step not in Steps or len(rest) < Steps[step]:
+            raise Failure(f"not a step: {' '.join(words)}")
+        steps.append((step, rest[:Steps[step]]))
+        words = rest[Steps[step]:]
+    return steps
+
+
 def run(pid, seconds, steps):
-    window = deadline_poll(seconds, f"no window of process {pid} on the accessibility bus",
-                           lambda: showing_window(pid))
-    while steps:
-        step = steps.pop(0)
-        if step not in Steps or len(steps) < Steps[step]:
-            raise Failure(f"not a step: {' '.join([step] + steps)}")
-        args = [steps.pop(0) for _ in range(Steps[step])]
+    window = poll(seconds, lambda: showing_window(pid))
+    if window is None:
+        raise Failure(f"no window on the accessibility bus within {seconds:g} s")
+    for step, args in steps:
         item = control(window, args[0])
         if step == "set":
             item.queryEditableText().setTextContents(args[1])
@@ -132,8 +150,9 @@ def run(pid, seconds, steps):
         elif step == "press":
             press(item, args[0])
         elif step == "await":
-            deadline_poll(seconds, f"“{args[0]}” did not read “{args[1]}”",
-                          lambda: True if text_of(item) == args[1] else None)
+            if poll(seconds, lambda: True if text_of(item) == args[1] else None) is None:
+                raise Failure(f"“{args[0]}” reads “{text_of(item)}”, not “{args[1]}”, "
+                              f"after {seconds:g} s")
         elif step == "read":
             print(text_of(item), flush=True)
         else:
@@ -147,12 +166,21 @@ def main():
     parser.add_argument("steps", nargs="+")
     options = parser.parse_args()
     pyatspi.setTimeout(CallMs, CallMs)
-    me = os.path.basename(sys.argv[0])
     try:
-        run(options.pid, options.wait, options.steps)
+        with open(f"/proc/{options.pid}/comm", encoding="utf-8") as comm:
+            program = comm.read().strip()
+    except OSError:
+        program = f"process {options.pid}"
+    try:
+        run(options.pid, options.wait, parsed(options.steps))
     except Failure as failure:
-        print(f"{me}: {failure}", file=sys.stderr)
-        sys.exit(1)
+        complaint = failure
+    except Exception as error:  # the bus's own, such as a call timed out
+        complaint = f"the accessibility bus failed: {error}"
+    else:
+        return
+    print(f"{os.path.basename(sys.argv[0])}: {program}: {complaint}", file=sys.stderr)
+    sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -2,42 +2,59 @@
 # Sourced by the scripts that drive the programs' windows as a screen reader
 # meets them (tools/screenshots.sh, tools/dark-desktop-check.sh): a private
 # virtual X server and a private session bus, on which the programs show
-# their accessibility bus, and a scratch folder that holds the runtime
-# folder. All of it, and a program still running, goes when the sourcing
-# script ends, also by Ctrl-C or SIGTERM; nothing on the user's own desktop
-# or buses is touched. Needs packages.sh (fail) sourced first, xvfb,
-# dbus-daemon, at-spi2-core, python3-pyatspi, xdotool and imagemagick.
+# their accessibility bus, and a scratch folder ($scratch). All of it, and a
+# program still running, goes when the sourcing script ends, also by Ctrl-C
+# or SIGTERM; nothing on the user's own desktop or buses is touched. Needs tools/project.sh (fail) sourced first, and what
+# tools/setup.sh --tests installs: the X server, the buses, the Python
+# bindings of the accessibility bus, xdotool and imagemagick.
 
-scratch="$(mktemp -d)"
-program=""
-mkdir -m 700 "$scratch/runtime"
-# The bus launcher puts the accessibility bus's socket here.
-export XDG_RUNTIME_DIR="$scratch/runtime"
-. "$(dirname "${BASH_SOURCE[0]}")/private-x-server.sh"
-. "$(dirname "${BASH_SOURCE[0]}")/window_driving.sh"
-. "$(dirname "${BASH_SOURCE[0]}")/examples.sh"
-
-private_desktop_end() {
-    local pid
-    for pid in "$program" "${private_bus:-}" "${private_x_server:-}"; do
-        [ -n "$pid" ] || continue
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$scratch"
-}
-trap private_desktop_end EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+# The X server makes a runtime folder of its own, where the bus launcher puts
+# the accessibility bus's socket, and removes it when it stops.
+unset XDG_RUNTIME_DIR
+# shellcheck source=tools/private-x-server.sh
+. "$(dirname "${BASH_SOURCE[0]}")/private-x-server.sh"
+# shellcheck source=tools/window_driving.sh
+. "$(dirname "${BASH_SOURCE[0]}")/window_driving.sh"
+# shellcheck source=tools/examples.sh
+. "$(dirname "${BASH_SOURCE[0]}")/examples.sh"
 
-# The session bus starts the accessibility bus when a program asks for it,
-# and both end with it. Started after the X server, so the launcher names
-# its bus after this display.
+scratch="" program="" private_bus=""
+# Each process ends before the folder its files are in goes. The bus's
+# process group holds the accessibility bus and its registry too, which the
+# bus started and which are not this shell's children: they are waited for
+# until none is left, for up to five seconds.
+private_desktop_end() {
+    local deadline=$((SECONDS + 5))
+    trap '' INT TERM # a second Ctrl-C does not cut the cleaning short
+    if [ -n "$program" ]; then
+        kill "$program" 2>/dev/null || true
+        wait "$program" 2>/dev/null || true
+    fi
+    if [ -n "$private_bus" ]; then
+        kill -- "-$private_bus" 2>/dev/null || true
+        wait "$private_bus" 2>/dev/null || true
+        while kill -0 -- "-$private_bus" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+            sleep 0.1
+        done
+    fi
+    stop_private_x_server
+    wait "$private_x_server" 2>/dev/null || true
+    [ -z "$scratch" ] || rm -rf "$scratch"
+}
+trap private_desktop_end EXIT
+scratch="$(mktemp -d)"
+
+# The session bus starts the accessibility bus when a program asks for it.
+# Started after the X server, so the launcher names its bus after this
+# display, and in a process group of its own, which all it starts joins.
 exec {private_bus_fd}<> <(:)
-dbus-daemon --session --nofork --nopidfile --address="unix:dir=$XDG_RUNTIME_DIR" \
+setsid dbus-daemon --session --nofork --nopidfile --address="unix:dir=$XDG_RUNTIME_DIR" \
     --print-address="$private_bus_fd" >/dev/null 2>&1 &
 private_bus=$!
-read -r -t 10 -u "$private_bus_fd" DBUS_SESSION_BUS_ADDRESS || fail "no private session bus in 10 s"
+read -r -t 10 -u "$private_bus_fd" DBUS_SESSION_BUS_ADDRESS \
+    || fail "no private session bus in 10 s (is dbus-daemon installed?)"
 export DBUS_SESSION_BUS_ADDRESS
 unset AT_SPI_BUS_ADDRESS
 # Qt shows its controls on the bus only to a screen reader that asks, unless
@@ -64,11 +81,11 @@ accessible_window() {
 }
 
 # example_picture OUTPUT EXAMPLE [MEASURED...] -- COMMAND...: starts COMMAND,
-# types the example EXAMPLE (tools/examples.sh: peakcalc or dbmconv) into its
+# sets the example EXAMPLE (tools/examples.sh: peakcalc or dbmconv) in its
 # fields by their accessible names, presses its key, and waits until the
-# answer field reads the answer. Prints the rectangle of each control named
-# MEASURED within the window ("x y w h" a line), saves the window as the
-# picture OUTPUT once it is drawn, and ends the program.
+# answer field reads the answer. Keeps the rectangle of each control named
+# MEASURED within the window ("x y w h") in the array `rects`, saves the
+# window as the picture OUTPUT once it is drawn, and ends the program.
 example_picture() {
     local output=$1 example=$2 steps=() window i
     shift 2
@@ -83,7 +100,10 @@ example_picture() {
     done
     shift
     start_program "$@"
-    accessible_window "${steps[@]}" || fail "$example's example failed in: $*"
+    # The tool's own line says what failed.
+    accessible_window "${steps[@]}" >"$scratch/rects" || exit 1
+    # shellcheck disable=SC2034 # for the sourcing script
+    mapfile -t rects <"$scratch/rects"
     window=$(visible_window 30 --pid "$program") || fail "no X window in 30 s from: $*"
     steady_picture "$output" "$window" || fail "the window of $* kept changing"
     stop_program

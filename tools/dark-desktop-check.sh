@@ -10,51 +10,60 @@
 # uses is not found by its accessible name.
 #   tools/dark-desktop-check.sh [--update-docs] PEAKCALC DBMCONV
 # --update-docs copies each program's two screenshots into docs/ as
-# <program>-light-desktop.png and <program>-dark-desktop.png. Installs what
-# it needs when missing (see need_packages below).
+# <program>-light-desktop.png and <program>-dark-desktop.png.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-. "$root/tools/packages.sh"
-. "$root/tools/ink.sh"
+# shellcheck source=tools/packages.sh
+. "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
+# shellcheck source=tools/ink.sh
+. "$(dirname "${BASH_SOURCE[0]}")/ink.sh"
+root="$project_root"
 
 update_docs=false
 [ "${1:-}" = --update-docs ] && { update_docs=true; shift; }
 [ $# -eq 2 ] || fail "usage: tools/dark-desktop-check.sh [--update-docs] PEAKCALC DBMCONV"
 peakcalc="$1" dbmconv="$2"
-need_packages xvfb xdotool imagemagick dbus-daemon at-spi2-core python3-pyatspi
 
 # Fewer pixels than this in a field holding digits cannot be read; a text
 # cursor alone is about 15.
 MinInk=40
 
+# shellcheck source=tools/accessible_desktop.sh
 . "$root/tools/accessible_desktop.sh"
 mkdir -p "$scratch/light" "$scratch/dark/.config"
 cp "$root/tests/support/dark_desktop.kdeglobals" "$scratch/dark/.config/kdeglobals"
 
+# A field's rounded frame leaves the window's colour in its outermost pixels
+# at the corners: no digit's ink, so each rectangle is taken this far in.
+Edge=1
+
 # shoot PROGRAM SCHEME MEASURED...: the window after the example, as the
-# picture $scratch/<program>-SCHEME.png, and the rectangles of the controls
-# named MEASURED in the array `rects`.
+# picture $scratch/<program>-SCHEME.png, and inside each control named
+# MEASURED its rectangle in the array `rects`.
 shoot() {
-    local program=$1 scheme=$2 desktop=(HOME="$scratch/light")
+    local program=$1 scheme=$2 desktop=(HOME="$scratch/light") i x y w h
     shift 2
     [ "$scheme" = light ] || desktop=(HOME="$scratch/dark" XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5)
-    mapfile -t rects < <(example_picture "$scratch/$(basename "$program")-$scheme.png" \
-        "$(basename "$program")" "$@" -- \
-        env -u XDG_CONFIG_HOME -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION "${desktop[@]}" "$program")
+    example_picture "$scratch/${program##*/}-$scheme.png" "${program##*/}" "$@" -- \
+        env -u XDG_CONFIG_HOME -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION "${desktop[@]}" "$program"
+    for i in "${!rects[@]}"; do
+        read -r x y w h <<<"${rects[i]}"
+        rects[i]="$((x + Edge)) $((y + Edge)) $((w - 2 * Edge)) $((h - 2 * Edge))"
+    done
 }
 
 failed=0
-check() { # PROGRAM [MEASURED...]: besides the example's fields
+# check PROGRAM [MEASURED...]: the example's fields and the controls named
+# MEASURED look alike on a light and a dark desktop.
+check() {
     local program=$1 name=${1##*/} light dark light_rects i l d lg dg
     local -n inputs="${name}_inputs" answer="${name}_answer"
-    local measured=("${@:2}")
+    local measured=()
     for ((i = 0; i < ${#inputs[@]}; i += 2)); do measured+=("${inputs[i]}"); done
-    measured+=("${answer[0]}")
+    measured+=("${answer[0]}" "${@:2}")
     light="$scratch/$name-light.png" dark="$scratch/$name-dark.png"
     shoot "$program" light "${measured[@]}"
     light_rects=("${rects[@]}")
     shoot "$program" dark "${measured[@]}"
-    [ ${#rects[@]} -eq ${#measured[@]} ] && [ -f "$dark" ] || exit 1
     for i in "${!measured[@]}"; do
         # shellcheck disable=SC2086 # each rectangle is four numbers
         l=$(ink "$light" ${light_rects[i]}) d=$(ink "$dark" ${rects[i]})
@@ -75,7 +84,7 @@ check() { # PROGRAM [MEASURED...]: besides the example's fields
 }
 
 check "$peakcalc"
-# The clock label's name is the time it shows; it is the one label in the
-# group named 时钟.
+# The clock label's accessible name is the time it shows: it is found as the
+# one label in the group named 时钟.
 check "$dbmconv" "时钟>label"
 exit "$failed"
