@@ -18,5 +18,5 @@ stop_private_x_server() {
     [ -z "$private_runtime" ] || rm -rf "$private_runtime"
 }
 trap stop_private_x_server EXIT
-read -r -u "$displayfd" display
+read -r -t 30 -u "$displayfd" display || { echo "no private X server in 30 s (is xvfb installed?)" >&2; exit 1; }
 export DISPLAY=":$display"
