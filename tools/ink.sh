@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that read a window's text off its screenshot: ink is
 # what stands well off the colour around it. The functions that measure take
 # the screenshot and a rectangle inside it: SHOT X Y W H. Needs imagemagick.
@@ -23,10 +24,9 @@ ink() {
 
 # The ink's top row and height inside the rectangle, "0 0" when there is none.
 ink_rows() {
-    local box
-    box=$(ink_mask "$@" -trim -format '%h %Y %[fx:mean]' info: 2>/dev/null)
-    set -- $box
-    if [ "${3:-0}" = 0 ]; then echo "0 0"; else echo "${2#+} $1"; fi
+    local height top mean
+    read -r height top mean < <(ink_mask "$@" -trim -format '%h %Y %[fx:mean]\n' info: 2>/dev/null)
+    if [ "${mean:-0}" = 0 ]; then echo "0 0"; else echo "${top#+} $height"; fi
 }
 
 # same_look LIGHT_INK DARK_INK LIGHT_GROUND DARK_GROUND: a field in dark mode
