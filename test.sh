@@ -61,12 +61,17 @@ if [ "$part" = whole ]; then
     mkdir -p "$logs"
     set -m
     prepare windows-qt tools/windows/build.sh qt
-    prepare debian12-root tools/release-root-check.sh 12 --root-only
-    prepare debian13-root tools/release-root-check.sh 13 --root-only
+    # The roots need root: in the background only where no password is
+    # asked, since a job there cannot be prompted.
+    if [ "$(id -u)" -eq 0 ] || sudo -n true 2>/dev/null; then
+        prepare debian12-root tools/release-root-check.sh 12 --root-only
+        prepare debian13-root tools/release-root-check.sh 13 --root-only
+    fi
     set +m
 fi
-# Waits for what prepare started under NAME; fails with its log.
+# Waits for what prepare started under NAME, if it did; fails with its log.
 await() { # name
+    [ -n "${background[$1]:-}" ] || return 0
     wait "${background[$1]}" \
         || { tail -n 20 "$logs/$1.log" >&2; echo "test.sh: preparing $1 failed (see $logs/$1.log)" >&2; exit 1; }
     unset "background[$1]"
