@@ -28,5 +28,6 @@ if [ "$list" != run ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; 
 fi
 
 cd "$project_root"
-cmake --preset "$preset" >/dev/null
+# Configuring says little that matters unless it fails; then all it said.
+said=$(cmake --preset "$preset" 2>&1) || { echo "$said" >&2; fail "configuring the $preset build failed"; }
 cmake --build --preset "$preset"
