@@ -13,8 +13,8 @@ trap 'exit 143' TERM
 # The X server makes a runtime folder of its own, where the bus launcher puts
 # the accessibility bus's socket, and removes it when it stops.
 unset XDG_RUNTIME_DIR
-# shellcheck source=tools/private-x-server.sh
-. "$(dirname "${BASH_SOURCE[0]}")/private-x-server.sh"
+# shellcheck source=tools/private_x_server.sh
+. "$(dirname "${BASH_SOURCE[0]}")/private_x_server.sh"
 # shellcheck source=tools/window_driving.sh
 . "$(dirname "${BASH_SOURCE[0]}")/window_driving.sh"
 # shellcheck source=tools/examples.sh

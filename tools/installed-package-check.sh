@@ -50,8 +50,8 @@ done
 echo "manual pages installed and clean"
 
 (
-    # shellcheck source=tools/private-x-server.sh
-    . "$root/tools/private-x-server.sh"
+    # shellcheck source=tools/private_x_server.sh
+    . "$root/tools/private_x_server.sh"
     for app in peakcalc dbmconv; do
         "$root/build/release/tools/window_probe/window_probe" --runs 1 -- "/usr/bin/$app" | sed "s/^/$app: /"
     done

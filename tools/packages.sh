@@ -17,6 +17,7 @@ run_packages=(
 # machine itself.
 test_packages=(
     git                             # the formatting check lists the sources with it
+    python3                         # the scripts that read the forms and the accessibility bus
     libgmp-dev                      # exact arithmetic for the reference checks
     clang libclang-rt-dev           # fuzzers and sanitizers (the runtime of the default clang)
     locales                         # a decimal-comma locale to test under

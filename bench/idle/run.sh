@@ -8,7 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-$root/build/bench}"
 seconds="${2:-60}"
 
-. "$root/tools/private-x-server.sh"
+. "$root/tools/private_x_server.sh"
 "$build/dbmconv/dbmconv" >/dev/null 2>&1 &
 app=$!
 trap 'kill $app $private_x_server 2>/dev/null' EXIT

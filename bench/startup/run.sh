@@ -24,7 +24,7 @@ for p in "$probe" "${program[@]}"; do
     [ -x "$p" ] || { echo "missing $p: configure with -DBUILD_BENCHMARKS=ON and build first" >&2; exit 1; }
 done
 
-. "$root/tools/private-x-server.sh"
+. "$root/tools/private_x_server.sh"
 
 declare -A times memory
 for ((r = 0; r < rounds; r++)); do

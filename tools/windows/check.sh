@@ -64,7 +64,7 @@ export TMPDIR="$scratch"
 # entries or icons for the installed shortcuts in this machine's own desktop:
 # they would outlive the prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-. "$root/tools/private-x-server.sh"
+. "$root/tools/private_x_server.sh"
 trap 'wineserver -k 2>/dev/null; stop_private_x_server; rm -rf "$scratch"' EXIT
 
 if ! { wineboot -i >"$build.wineboot.log" 2>&1 && wineserver -w; }; then
