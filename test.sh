@@ -37,13 +37,17 @@ finish() {
 }
 trap finish EXIT
 
-# Everything the command will need is installed here, in the foreground,
-# before anything starts in the background: apt runs nowhere else.
+# Everything the whole command will need is installed first, in the
+# foreground, before anything starts in the background: apt runs nowhere
+# else.
+install_whole() {
+    # shellcheck source=tools/packages.sh
+    . tools/packages.sh
+    need_packages_for whole
+}
 if [ "$part" = whole ]; then
-    step set-up tools/setup.sh --whole
+    step packages install_whole
     step "Qt for Windows' source" tools/windows/build.sh source
-else
-    step set-up tools/setup.sh --tests
 fi
 
 # Qt for Windows and the release roots take long to make the first time, and
@@ -77,6 +81,7 @@ await() { # name
     unset "background[$1]"
 }
 
+step set-up tools/setup.sh --tests
 step formatting tools/format-check.sh
 if [ "$part" = quick ]; then
     step "fast tests" ctest --preset quick -j"$(nproc)"

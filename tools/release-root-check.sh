@@ -16,7 +16,7 @@ set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
 # debootstrap and chroot need root.
 [ "$(id -u)" -eq 0 ] || exec sudo --preserve-env=CI,FUZZ_SECONDS "$0" "$@"
-command -v debootstrap >/dev/null || fail "no debootstrap here: tools/setup.sh --whole installs it"
+command -v debootstrap >/dev/null || fail "no debootstrap here: ./test.sh installs it"
 started=$(date +%s)
 
 release="${1:-}"

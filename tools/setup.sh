@@ -5,10 +5,6 @@
 #   tools/setup.sh           what running needs: the programs (build/release)
 #   tools/setup.sh --tests   also what the Linux test suite needs, and the
 #                            programs with their tests (build/dev)
-#   tools/setup.sh --whole   also what the whole test command needs on
-#                            Debian 12 (the release roots, the Windows
-#                            release), so nothing it starts in the
-#                            background has anything left to install
 set -euo pipefail
 # shellcheck source=tools/packages.sh
 . "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
@@ -16,8 +12,7 @@ set -euo pipefail
 case "${1:-}" in
     "") list=run preset=release ;;
     --tests) list=tests preset=dev ;;
-    --whole) list=whole preset=dev ;;
-    *) fail "usage: tools/setup.sh [--tests|--whole]" ;;
+    *) fail "usage: tools/setup.sh [--tests]" ;;
 esac
 need_packages_for "$list"
 
