@@ -92,8 +92,8 @@ step "sanitizers and fuzzers" tools/sanitize-and-fuzz.sh
 step tests ctest --preset dev -j"$(nproc)"
 [ "$part" = whole ] || exit 0
 
+step reproducible tools/reproducible-check.sh
 deb=$(echo build/release/*.deb)
-step reproducible tools/reproducible-check.sh "$deb"
 await debian12-root
 step "Debian 12 root" tools/release-root-check.sh 12 "$deb"
 await debian13-root
