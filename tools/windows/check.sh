@@ -64,6 +64,8 @@ export TMPDIR="$scratch"
 # entries or icons for the installed shortcuts in this machine's own desktop:
 # they would outlive the prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Nor Mesa's shader cache, which Wine's drawing would leave in ~/.cache.
+export MESA_SHADER_CACHE_DISABLE=true
 . "$root/tools/private_x_server.sh"
 trap 'wineserver -k 2>/dev/null; stop_private_x_server; rm -rf "$scratch"' EXIT
 
