@@ -2,7 +2,7 @@
 # CPACK_POST_BUILD_SCRIPTS), so that nothing in a package comes from the
 # umask, the user or the clock of whoever builds it; the time is
 # SOURCE_DATE_EPOCH, which the project's CPack configuration sets, and
-# which cpack itself gives the .deb's files.
+# which cpack itself gives the archives' files.
 set(folder_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # Before packing: the staged install's folders are 755 (the install makes
@@ -18,25 +18,7 @@ if(NOT DEFINED CPACK_PACKAGE_FILES)
 endif()
 
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
-    if(package MATCHES "\\.deb$")
-        # Each member of the ar archive is 644, as dpkg-deb writes them (cpack
-        # takes the modes from its working files). An ar header is 60 ASCII
-        # bytes (name 16, time 12, owner 6, group 6, mode 8, size 10, "`\n")
-        # before each member, whose data is padded to an even length.
-        file(SIZE "${package}" total)
-        set(offset 8) # past "!<arch>\n"
-        while(offset LESS total)
-            file(READ "${package}" header OFFSET ${offset} LIMIT 60)
-            string(SUBSTRING "${header}" 48 10 size)
-            string(STRIP "${size}" size)
-            math(EXPR mode_at "${offset} + 40")
-            execute_process(
-                COMMAND printf "100644  "
-                COMMAND dd "of=${package}" bs=1 seek=${mode_at} conv=notrunc status=none
-                COMMAND_ERROR_IS_FATAL ANY)
-            math(EXPR offset "${offset} + 60 + ${size} + ${size} % 2")
-        endwhile()
-    elseif(package MATCHES "\\.zip$")
+    if(package MATCHES "\\.zip$")
         # cpack's zip carries the builder's user and group ids: packed again
         # without them (-X), in sorted order, with UTC times.
         set(tree "${package}.tree")
