@@ -1,41 +1,31 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # the names it sets are for the sourcing script
 # Sourced by the scripts that install what they need (tools/setup.sh,
-# tools/windows/build.sh, art/render.sh): the Debian packages each part of
-# the work needs, in one place, and one way to run apt and to install what
-# is missing.
+# tools/windows/build.sh, art/render.sh): what each part of the work needs,
+# and one way to run apt and to install what is missing. What building and
+# proving the programs needs on Linux is written once, in debian/control
+# (Build-Depends; what only the tests need marked <!nocheck>) and in
+# debian/tests/control (Depends); the lists here are the tools around them.
 # shellcheck source=tools/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 
-# Building and running the programs.
-run_packages=(
-    g++ cmake ninja-build pkg-config dpkg-dev
-    qt6-base-dev qt6-base-dev-tools libgl-dev
-    fonts-wqy-microhei   # a CJK font, so the Chinese texts draw as text
+# The checks the test command makes on the machine itself, and Debian's
+# tools that build the package from nothing and prove it.
+check_packages=(
+    git                           # the formatting check lists the sources with it
+    clang libclang-rt-dev         # fuzzers and sanitizers (the runtime of the default clang)
+    clang-format shellcheck       # the formatting check
+    sbuild mmdebstrap uidmap      # the package built in a clean root
+    lintian piuparts autopkgtest  # ... and checked, installed, removed and purged there
+    diffoscope-minimal            # what differs when the package is not reproducible
 )
-# The Linux test suite (./test.sh --linux), on a release root as on the
-# machine itself.
-test_packages=(
-    git                             # the formatting check lists the sources with it
-    python3                         # the scripts that read the forms and the accessibility bus
-    libgmp-dev                      # exact arithmetic for the reference checks
-    clang libclang-rt-dev           # fuzzers and sanitizers (the runtime of the default clang)
-    locales                         # a decimal-comma locale to test under
-    clang-format shellcheck         # the formatting check
-    file desktop-file-utils appstream lintian man-db   # building and checking the package
-    diffoscope-minimal              # what differs when the package is not reproducible
-    xvfb libx11-dev                 # real X windows for the installed programs
-    weston qt6-wayland              # ... and a headless Wayland compositor for them
-    xdotool imagemagick             # waiting for their windows, and pictures of them
-    dbus-daemon at-spi2-core python3-pyatspi   # their controls found by name
-)
-# The rest of the whole command on Debian 12: the release roots, and the
-# Windows release cross-built and proved under Wine (fonts-wine: Wine's own
-# Tahoma and friends, the default face of a Windows program there).
+# The rest of the whole command on Debian 12: the Windows release
+# cross-built and proved under Wine (fonts-wine: Wine's own Tahoma and
+# friends, the default face of a Windows program there).
 whole_packages=(
-    debootstrap
     g++-mingw-w64-x86-64-posix nsis zip
     wine wine64 fonts-wine x11-utils
+    python3 xvfb xdotool imagemagick
 )
 
 sudo=""
@@ -47,34 +37,79 @@ apt_get() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 "$@"
 }
 
+# Runs apt-get with its words shown only when it fails.
+apt_get_quietly() { # what-it-does apt-get-arguments...
+    local said
+    said=$(apt_get "${@:2}" 2>&1) || { echo "$said" >&2; fail "$1 failed"; }
+}
+
 # is_installed PACKAGE
 is_installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
-# Installs the named Debian packages that are not installed yet; when apt
-# fails, its own words are shown.
+# Installs the named Debian packages that are not installed yet.
 need_packages() {
-    local missing=() p said
+    local missing=() p
     for p in "$@"; do
         is_installed "$p" || missing+=("$p")
     done
     ((${#missing[@]})) || return 0
     echo "Installing: ${missing[*]}"
-    said=$(apt_get update -q 2>&1) || { echo "$said" >&2; fail "apt-get update failed"; }
-    said=$(apt_get install -y -q --no-install-recommends "${missing[@]}" 2>&1) \
-        || { echo "$said" >&2; fail "could not install: ${missing[*]}"; }
+    apt_get_quietly "apt-get update" update -q
+    apt_get_quietly "installing ${missing[*]}" install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# control_field FILE FIELD [PACKAGE]: a field of debian/control's source
+# stanza (or of PACKAGE's), or of every stanza of debian/tests/control, as
+# one line.
+control_field() {
+    awk -v field="$2" -v package="${3:-}" '
+        BEGIN { RS = ""; FS = "\n" }
+        { wanted = package == "" ? (FILENAME ~ /tests/ || NR == 1) : 0
+          for (i = 1; i <= NF; i++) if ($i == "Package: " package) wanted = 1
+          if (!wanted) next
+          for (i = 1; i <= NF; i++) {
+              if ($i ~ /^#/) continue
+              if (index($i, field ":") == 1) { on = 1; sub(/^[^:]*:/, "", $i) }
+              else if ($i !~ /^[ \t]/) on = 0
+              if (on) printf "%s ", $i
+          }
+          if (FILENAME ~ /tests/) printf ", " }' "$project_root/$1" \
+        | tr -s ' \t' ' ' | sed 's/ *, */, /g; s/\(, \)\{2,\}/, /g; s/^[ ,]*//; s/[ ,]*$//'
+}
+
+# need_dependencies WHAT DEPENDS [PROFILE]: installs what a dependency line
+# (Debian's syntax: alternatives, build profiles) leaves unmet, when
+# dpkg-checkbuilddeps says anything is.
+need_dependencies() {
+    local profile=()
+    [ -z "${3:-}" ] || profile=(-P "$3")
+    if command -v dpkg-checkbuilddeps >/dev/null \
+        && dpkg-checkbuilddeps "${profile[@]}" -d "$2" -c "" "$project_root/debian/control" 2>/dev/null; then
+        return 0
+    fi
+    echo "Installing $1"
+    apt_get_quietly "apt-get update" update -q
+    apt_get_quietly "installing $1" satisfy -y -q --no-install-recommends "${profile[@]}" "$2"
 }
 
 # need_packages_for run|tests|whole: all that this much of the work needs,
-# each list taking the ones before it.
+# each taking what the ones before it take.
 need_packages_for() {
-    local wanted=("${run_packages[@]}")
+    local build
+    build="build-essential, $(control_field debian/control Build-Depends)"
     case "$1" in
-        run) ;;
-        tests) wanted+=("${test_packages[@]}") ;;
-        whole) wanted+=("${test_packages[@]}" "${whole_packages[@]}") ;;
+        run)
+            need_dependencies "what building and running need" \
+                "$build, $(control_field debian/control Recommends laser-calculators)" nocheck
+            ;;
+        tests | whole)
+            need_dependencies "what building and testing need" \
+                "$build, $(control_field debian/tests/control Depends | sed 's/@, *//g')"
+            need_packages "${check_packages[@]}"
+            [ "$1" = tests ] || need_packages "${whole_packages[@]}"
+            ;;
         *) fail "need_packages_for: no list '$1'" ;;
     esac
-    need_packages "${wanted[@]}"
 }

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the Debian packages of the checkout's last commit from nothing, as
+# Debian's own builders do, and proves them: the source package is made
+# from a fresh clone (dpkg-source), sbuild builds it in a clean root of the
+# release, installing only its Build-Depends, with the whole test suite
+# running inside the build; lintian checks the source and binary packages
+# (--pedantic; any error or warning fails); piuparts installs, removes and
+# purges the package in a clean minimal root and finds nothing left; and
+# autopkgtest runs debian/tests against the installed package in another.
+# Everything made, the logs and the .buildinfo included, goes into
+# build/debian/<release>/.
+#   tools/debian-package-check.sh 12|13
+set -euo pipefail
+# shellcheck source=tools/project.sh
+. "$(dirname "${BASH_SOURCE[0]}")/project.sh"
+# shellcheck source=tools/debian_roots.sh
+. "$project_root/tools/debian_roots.sh"
+[ $# -eq 1 ] || fail "usage: tools/debian-package-check.sh 12|13"
+release=$1
+suite=$(debian_suite "$release")
+out="$project_root/build/debian/$release"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+# timed NAME COMMAND...: runs a step, its output into $out/NAME.log, and
+# says how long it took; a failure shows the log's end.
+timed() {
+    local started=$SECONDS
+    if ! "${@:2}" >"$out/$1.log" 2>&1; then
+        tail -n 60 "$out/$1.log" >&2
+        fail "Debian $release: $1 failed (the whole log: $out/$1.log)"
+    fi
+    echo "Debian $release: $1 passed in $((SECONDS - started)) s"
+}
+
+rm -rf "$out"
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+clone_head "$work/laser-calculators"
+(cd "$work" && dpkg-source --build laser-calculators >/dev/null)
+cp "$work"/*.dsc "$work"/*.tar.* "$out/"
+dsc=$(echo "$out"/*.dsc)
+buildd=$(debian_root "$release" buildd)
+minbase=$(debian_root "$release" minbase)
+
+# sbuild unpacks its root under TMPDIR: the checkout's own filesystem, which
+# the reproducibility check compares with another.
+mkdir -p "$work/tmp"
+timed build env TMPDIR="$work/tmp" sbuild --chroot-mode=unshare --chroot="$buildd" \
+    --dist="$suite" --build-dir="$out" --jobs="$(nproc)" --nolog \
+    --no-run-lintian --no-run-piuparts --no-run-autopkgtest "$dsc"
+grep -E '^[0-9]+% tests passed|^ *[0-9]+/[0-9]+ Test +#' "$out/build.log" | sed "s/^/[debian $release] /"
+debs=("$out"/*.deb)
+
+lintian_options=(--pedantic --display-info --fail-on error,warning)
+[ "$(id -u)" -ne 0 ] || lintian_options+=(--allow-root) # lintian only reads the packages
+timed lintian lintian "${lintian_options[@]}" "$dsc" "${debs[@]}"
+
+# The package alone, without its debug symbols, as a user installs it.
+package=$(echo "$out"/laser-calculators_*.deb)
+timed piuparts $sudo piuparts --basetgz="$minbase" --distribution="$suite" \
+    --keep-sources-list --no-upgrade-test "$package"
+timed autopkgtest autopkgtest --apt-upgrade --output-dir="$out/autopkgtest" \
+    "$dsc" "$package" -- unshare --tarball "$minbase"
+sed -n '/@@@@ summary/,$p' "$out/autopkgtest.log" | sed "s/^/[debian $release] /"

@@ -1,0 +1,81 @@
+# shellcheck shell=bash
+# Sourced by the scripts that build and prove the Debian package
+# (tools/debian-package-check.sh, tools/reproducible-check.sh): clean roots of
+# a Debian release, as tarballs that mmdebstrap makes from the machine's own
+# Debian archive, each made once and kept in the project's cache under a
+# name keyed by what it holds. Needs tools/project.sh sourced first.
+#   debian_suite 12|13             the release's code name
+#   debian_archive                 the archive the roots are made from
+#   debian_root 12|13 buildd|minbase
+#       the tarball's path, made first if missing: buildd is what sbuild
+#       builds in, minbase what piuparts and autopkgtest install into
+
+debian_suite() {
+    case "$1" in
+        12) echo bookworm ;;
+        13) echo trixie ;;
+        *) fail "no Debian release '$1': 12 or 13" ;;
+    esac
+}
+
+# The URIs of this machine's own apt sources for a suite, so a root is
+# reached the way the machine is.
+debian_archive_of() { # suite
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        # One stanza a record.
+        awk -v suite="$1" 'BEGIN { RS = ""; FS = "\n" } {
+            deb = hit = 0; uri = ""
+            for (i = 1; i <= NF; i++) {
+                n = split($i, w, /[ \t]+/)
+                if (w[1] == "Types:") for (j = 2; j <= n; j++) if (w[j] == "deb") deb = 1
+                if (w[1] == "URIs:") uri = w[2]
+                if (w[1] == "Suites:") for (j = 2; j <= n; j++) if (w[j] == suite) hit = 1
+            }
+            if (deb && hit && uri != "") print uri
+        }' "$f"
+    done
+    awk -v suite="$1" '$1 == "deb" && $0 !~ /\[/ && $3 == suite { print $2 }' \
+        /etc/apt/sources.list 2>/dev/null || true
+}
+debian_host_suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+debian_archive() {
+    local uri
+    uri=$(debian_archive_of "$debian_host_suite" | head -n 1)
+    echo "${uri:-http://deb.debian.org/debian}"
+}
+debian_security_archive() {
+    local uri
+    uri=$(debian_archive_of "$debian_host_suite-security" | head -n 1)
+    echo "${uri:-http://deb.debian.org/debian-security}"
+}
+
+debian_root() { # release variant
+    local suite archive security key tarball lock partial
+    suite=$(debian_suite "$1")
+    archive=$(debian_archive) security=$(debian_security_archive)
+    key=$(printf '%s\n' "$suite" "$2" "$archive" "$security" "$(mmdebstrap --version)" \
+        | sha256sum | cut -c1-12)
+    tarball="$project_cache/debian$1-$2-$key.tar.gz"
+    if [ ! -f "$tarball" ]; then
+        mkdir -p "$project_cache"
+        # One maker at a time; what a run stopped half-way left goes, and
+        # the tarball is renamed into place only once whole.
+        exec {lock}>"$project_cache/debian$1-$2.lock"
+        flock "$lock"
+        if [ ! -f "$tarball" ]; then
+            rm -f "$project_cache/.debian$1-$2."*
+            partial=$(mktemp --suffix=.tar.gz "$project_cache/.debian$1-$2.XXXXXX")
+            echo "Making a clean Debian $1 root ($2) with mmdebstrap from $archive" >&2
+            mmdebstrap --quiet --mode=unshare --variant="$2" "$suite" "$partial" \
+                "deb $archive $suite main" "deb $archive $suite-updates main" \
+                "deb $security $suite-security main" >&2 \
+                || { rm -f "$partial"; fail "mmdebstrap could not make the Debian $1 root"; }
+            rm -f "$project_cache/debian$1-$2-"*.tar.gz
+            mv "$partial" "$tarball"
+        fi
+        exec {lock}>&-
+    fi
+    echo "$tarball"
+}
