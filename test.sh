@@ -3,8 +3,7 @@
 # docs/testing.md says what each step proves. Prints how long each step took.
 #   ./test.sh           all of it
 #   ./test.sh --quick   the formatting check and the fast tests only
-#   ./test.sh --linux   the Linux part on this machine only, as a release
-#                       root runs it
+#   ./test.sh --linux   all but the Windows release
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$root"
@@ -16,9 +15,9 @@ case "${1:-}" in
     *) echo "usage: ./test.sh [--quick|--linux]" >&2; exit 2 ;;
 esac
 release=$(. /etc/os-release && echo "${VERSION_ID:-}")
-# The release roots and the Windows release are proved from Debian 12.
+# The Windows release is built from Debian 12's Qt source.
 [ "$part" != whole ] || [ "$release" = 12 ] || {
-    echo "The release roots and the Windows release are proved from Debian 12; this is Debian ${release:-?}: the Linux part only."
+    echo "The Windows release is proved from Debian 12; this is Debian ${release:-?}: the Linux part only."
     part=linux
 }
 
@@ -40,17 +39,20 @@ trap finish EXIT
 # Everything the whole command will need is installed first, in the
 # foreground, before anything starts in the background: apt runs nowhere
 # else.
-install_whole() {
+install_for() {
     # shellcheck source=tools/packages.sh
     . tools/packages.sh
-    need_packages_for whole
+    need_packages_for "$1"
 }
-if [ "$part" = whole ]; then
-    step packages install_whole
-    step "Qt for Windows' source" tools/windows/build.sh source
-fi
+case "$part" in
+    whole)
+        step packages install_for whole
+        step "Qt for Windows' source" tools/windows/build.sh source
+        ;;
+    linux) step packages install_for tests ;;
+esac
 
-# Qt for Windows and the release roots take long to make the first time, and
+# Qt for Windows and the clean Debian roots take long to make the first time, and
 # are cached afterwards. Made in the background at the lowest priority, they
 # take what the Linux part leaves idle of the processors and the network.
 # Each in a process group of its own (job control, -m), ended with this
@@ -61,16 +63,11 @@ prepare() { # name command...
     nice -n 19 "${@:2}" >"$logs/$1.log" 2>&1 &
     background[$1]=$!
 }
-if [ "$part" = whole ]; then
+if [ "$part" != quick ]; then
     mkdir -p "$logs"
     set -m
-    prepare windows-qt tools/windows/build.sh qt
-    # The roots need root: in the background only where no password is
-    # asked, since a job there cannot be prompted.
-    if [ "$(id -u)" -eq 0 ] || sudo -n true 2>/dev/null; then
-        prepare debian12-root tools/release-root-check.sh 12 --root-only
-        prepare debian13-root tools/release-root-check.sh 13 --root-only
-    fi
+    [ "$part" != whole ] || prepare windows-qt tools/windows/build.sh qt
+    prepare debian-roots tools/debian-package-check.sh --roots-only 12 13
     set +m
 fi
 # Waits for what prepare started under NAME, if it did; fails with its log.
@@ -87,17 +84,14 @@ if [ "$part" = quick ]; then
     step "fast tests" ctest --preset quick -j"$(nproc)"
     exit
 fi
-step package tools/package-check.sh
 step "sanitizers and fuzzers" tools/sanitize-and-fuzz.sh
 step tests ctest --preset dev -j"$(nproc)"
-[ "$part" = whole ] || exit 0
 
+await debian-roots
+step "Debian 12 package" tools/debian-package-check.sh 12
+step "Debian 13 package" tools/debian-package-check.sh 13
 step reproducible tools/reproducible-check.sh
-deb=$(echo build/release/*.deb)
-await debian12-root
-step "Debian 12 root" tools/release-root-check.sh 12 "$deb"
-await debian13-root
-step "Debian 13 root" tools/release-root-check.sh 13 "$deb"
+[ "$part" = whole ] || exit 0
 
 # The Windows proof runs in a fresh clone of the last commit: it proves the
 # committed state and that the documented command works alone in a clone.

@@ -10,12 +10,23 @@
 # Everything made, the logs and the .buildinfo included, goes into
 # build/debian/<release>/.
 #   tools/debian-package-check.sh 12|13
+#   tools/debian-package-check.sh --roots-only 12|13...   only the cached roots
 set -euo pipefail
-# shellcheck source=tools/project.sh
-. "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 # shellcheck source=tools/debian_roots.sh
-. "$project_root/tools/debian_roots.sh"
-[ $# -eq 1 ] || fail "usage: tools/debian-package-check.sh 12|13"
+. "$(dirname "${BASH_SOURCE[0]}")/debian_roots.sh"
+if [ "${1:-}" = --roots-only ]; then
+    shift
+    for release in "$@"; do
+        for variant in buildd minbase; do
+            debian_root "$release" "$variant" >/dev/null &
+        done
+    done
+    for job in $(jobs -p); do
+        wait "$job"
+    done
+    exit
+fi
+[ $# -eq 1 ] || fail "usage: tools/debian-package-check.sh [--roots-only] 12|13"
 release=$1
 suite=$(debian_suite "$release")
 out="$project_root/build/debian/$release"
@@ -44,16 +55,16 @@ dsc=$(echo "$out"/*.dsc)
 buildd=$(debian_root "$release" buildd)
 minbase=$(debian_root "$release" minbase)
 
-# sbuild unpacks its root under TMPDIR: the checkout's own filesystem, which
-# the reproducibility check compares with another.
-mkdir -p "$work/tmp"
-timed build env TMPDIR="$work/tmp" sbuild --chroot-mode=unshare --chroot="$buildd" \
-    --dist="$suite" --build-dir="$out" --jobs="$(nproc)" --nolog \
-    --no-run-lintian --no-run-piuparts --no-run-autopkgtest "$dsc"
+# sbuild unpacks its root where SBUILD_UNPACK_IN says (tools/sbuild.conf):
+# here beside the build, on the checkout's own filesystem, which the
+# reproducibility check compares with another.
+timed build env SBUILD_CONFIG="$project_root/tools/sbuild.conf" SBUILD_UNPACK_IN="$out" \
+    sbuild --chroot-mode=unshare --chroot="$buildd" --dist="$suite" --build-dir="$out" \
+    --jobs="$(nproc)" --nolog --no-run-lintian --no-run-piuparts --no-run-autopkgtest "$dsc"
 grep -E '^[0-9]+% tests passed|^ *[0-9]+/[0-9]+ Test +#' "$out/build.log" | sed "s/^/[debian $release] /"
 debs=("$out"/*.deb)
 
-lintian_options=(--pedantic --display-info --fail-on error,warning)
+lintian_options=(--pedantic --display-info --fail-on "error,warning")
 [ "$(id -u)" -ne 0 ] || lintian_options+=(--allow-root) # lintian only reads the packages
 timed lintian lintian "${lintian_options[@]}" "$dsc" "${debs[@]}"
 

@@ -3,12 +3,14 @@
 # (tools/debian-package-check.sh, tools/reproducible-check.sh): clean roots of
 # a Debian release, as tarballs that mmdebstrap makes from the machine's own
 # Debian archive, each made once and kept in the project's cache under a
-# name keyed by what it holds. Needs tools/project.sh sourced first.
+# name keyed by what it holds.
 #   debian_suite 12|13             the release's code name
 #   debian_archive                 the archive the roots are made from
 #   debian_root 12|13 buildd|minbase
 #       the tarball's path, made first if missing: buildd is what sbuild
 #       builds in, minbase what piuparts and autopkgtest install into
+# shellcheck source=tools/project.sh
+. "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 
 debian_suite() {
     case "$1" in
@@ -39,7 +41,7 @@ debian_archive_of() { # suite
     awk -v suite="$1" '$1 == "deb" && $0 !~ /\[/ && $3 == suite { print $2 }' \
         /etc/apt/sources.list 2>/dev/null || true
 }
-debian_host_suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+debian_host_suite=$(sed -n "s/^VERSION_CODENAME=//p" /etc/os-release)
 debian_archive() {
     local uri
     uri=$(debian_archive_of "$debian_host_suite" | head -n 1)

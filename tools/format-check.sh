@@ -27,7 +27,7 @@ if ! clang-format --dry-run -Werror "${sources[@]}"; then
 fi
 echo "formatting: ${#sources[@]} files as .clang-format gives them"
 
-listed=$(list '*.sh' .ci/run)
+listed=$(list '*.sh' .ci/run 'debian/tests/*' | grep -v '^debian/tests/control$')
 mapfile -t scripts <<<"$listed"
 shellcheck --external-sources "${scripts[@]}"
 echo "shellcheck: ${#scripts[@]} scripts clean"

@@ -94,6 +94,23 @@ need_dependencies() {
     apt_get_quietly "installing $1" satisfy -y -q --no-install-recommends "${profile[@]}" "$2"
 }
 
+# The clean roots are made, and the packages built and tested in them, in
+# user namespaces, which map the ids of a root's users to subordinate ids of
+# the user who builds: a range is given to one who has none.
+need_subordinate_ids() {
+    local user first range
+    user=$(id -un)
+    if grep -qs "^$user:" /etc/subuid && grep -qs "^$user:" /etc/subgid; then
+        return 0
+    fi
+    # Past every range given already.
+    first=$(cat /etc/subuid /etc/subgid 2>/dev/null \
+        | awk -F: 'BEGIN { end = 100000 } $2 + $3 > end { end = $2 + $3 } END { print end }')
+    range="$first-$((first + 65535))"
+    echo "Giving $user the subordinate user and group ids $range (/etc/subuid, /etc/subgid)"
+    $sudo usermod --add-subuids "$range" --add-subgids "$range" "$user"
+}
+
 # need_packages_for run|tests|whole: all that this much of the work needs,
 # each taking what the ones before it take.
 need_packages_for() {
@@ -108,6 +125,7 @@ need_packages_for() {
             need_dependencies "what building and testing need" \
                 "$build, $(control_field debian/tests/control Depends | sed 's/@, *//g')"
             need_packages "${check_packages[@]}"
+            need_subordinate_ids
             [ "$1" = tests ] || need_packages "${whole_packages[@]}"
             ;;
         *) fail "need_packages_for: no list '$1'" ;;

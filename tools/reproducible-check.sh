@@ -1,48 +1,47 @@
 #!/usr/bin/env bash
-# Fails unless the Debian package is the same bytes however it is built:
-# builds it with the README's packaging commands in two fresh clones of the
-# last commit, the second in a folder whose path differs in length from the
-# first's, as another user with another umask and time zone, and compares
-# the two; diffoscope shows where they differ. Both are built side by side in
-# one temporary folder: CPack counts the folders' sizes into the package's
-# Installed-Size as the filesystem reports them, so a package built on
-# another kind of filesystem (the checkout's disk against a tmpfs /tmp)
-# differs in that field alone. Prints the checksum both share.
+# Fails unless the Debian packages are the same bytes however they are
+# built: builds the source package that tools/debian-package-check.sh 12 left
+# in build/debian/12 once more with sbuild, in a root unpacked on another
+# kind of filesystem (a tmpfs, /dev/shm, against the checkout's own), at a
+# build path of another length, with another umask, time zone and locale,
+# and without running the tests, then compares every binary package with the
+# first build's; diffoscope says where they differ. Prints the checksums.
 #   tools/reproducible-check.sh
 set -euo pipefail
-# shellcheck source=tools/project.sh
-. "$(dirname "${BASH_SOURCE[0]}")/project.sh"
-started=$(date +%s)
+# shellcheck source=tools/debian_roots.sh
+. "$(dirname "${BASH_SOURCE[0]}")/debian_roots.sh"
+first="$project_root/build/debian/12"
+dsc=$(echo "$first"/*.dsc)
+[ -f "$dsc" ] || fail "no source package in $first: tools/debian-package-check.sh 12 makes it"
+[ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] || fail "/dev/shm is not a tmpfs here"
+started=$SECONDS
 
-work=$(mktemp -d)
-chmod 755 "$work"
-trap 'rm -rf "$work"' EXIT
-
-# Builds the package in the clone in folder $1; prints its path.
-build_in() {
-    (cd "$1" && cmake --preset release >/dev/null && cmake --build --preset package >/dev/null \
-        && cd build/release && cpack -G DEB >/dev/null) || fail "the package did not build in $1"
-    ls "$1"/build/release/*.deb
-}
-
-# Both clones first, so a commit made meanwhile changes neither.
-second="$work/another-folder-with-a-longer-name/laser-calculators"
-(umask 077 && clone_head "$second")
-git clone --quiet --no-hardlinks "$second" "$work/a"
-first=$(build_in "$work/a")
-# Another user, where this runs as root: nobody.
-other=()
-if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
-    chown -R nobody "$work/another-folder-with-a-longer-name"
-    other=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$second")
+second=$(mktemp -d /dev/shm/laser-calculators.XXXXXX)
+trap 'rm -rf "$second"' EXIT
+chmod 755 "$second"
+if ! (umask 077 && env TZ=Asia/Shanghai LC_ALL=C.UTF-8 DEB_BUILD_OPTIONS=nocheck \
+    SBUILD_CONFIG="$project_root/tools/sbuild.conf" SBUILD_UNPACK_IN="$second" \
+    sbuild --chroot-mode=unshare --chroot="$(debian_root 12 buildd)" --dist="$(debian_suite 12)" \
+    --build-dir="$second" --build-path=/build/another-folder-with-a-longer-name \
+    --profiles=nocheck --jobs="$(nproc)" --nolog \
+    --no-run-lintian --no-run-piuparts --no-run-autopkgtest "$dsc" >"$second/build.log" 2>&1); then
+    tail -n 40 "$second/build.log" >&2
+    fail "the second build failed"
 fi
-second=$(umask 077 && TZ=Asia/Shanghai "${other[@]}" \
-    bash -c "$(declare -f build_in fail); build_in '$second'")
 
-sums=$(sha256sum "$first" "$second")
-if ! cmp -s "$first" "$second"; then
-    echo "$sums" >&2
-    diffoscope --text - "$first" "$second" | head -n 200 >&2 || true
-    fail "the package differs when built in another folder, at another time, by another user"
-fi
-echo "reproducible: $(basename "$first") built twice in $(($(date +%s) - started)) s, both sha256 ${sums%% *}"
+differ=0
+for deb in "$first"/*.deb; do
+    again="$second/${deb##*/}"
+    [ -f "$again" ] || fail "the second build made no ${deb##*/}"
+    if ! cmp -s "$deb" "$again"; then
+        differ=1
+        sha256sum "$deb" "$again" >&2
+        diffoscope --text - "$deb" "$again" | head -n 200 >&2 || true
+    fi
+done
+((differ == 0)) || fail "a package differs when built on another filesystem, at another path, umask, time zone and locale"
+echo "reproducible: built again on $(stat -f -c %T "$first") and on tmpfs in $((SECONDS - started)) s, the same bytes:"
+(cd "$first" && sha256sum ./*.deb) | sed 's|\./||'
+for deb in "$first"/*.deb; do
+    echo "${deb##*/}: Installed-Size $(dpkg-deb --field "$deb" Installed-Size)"
+done

@@ -3,8 +3,8 @@
 # builds with a preset of CMakePresets.json. Used by run.sh and test.sh; safe
 # to run again.
 #   tools/setup.sh           what running needs: the programs (build/release)
-#   tools/setup.sh --tests   also what the Linux test suite needs, and the
-#                            programs with their tests (build/dev)
+#   tools/setup.sh --tests   also what the test suite needs, and the programs
+#                            with their tests (build/dev)
 set -euo pipefail
 # shellcheck source=tools/packages.sh
 . "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
@@ -16,10 +16,12 @@ case "${1:-}" in
 esac
 need_packages_for "$list"
 
-# The decimal-comma locale the suite tests under.
-if [ "$list" != run ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-    echo "Generating the de_DE.UTF-8 locale"
-    $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+if [ "$list" != run ]; then
+    # The decimal-comma locale the suite tests under.
+    if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+        echo "Generating the de_DE.UTF-8 locale"
+        $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+    fi
 fi
 
 cd "$project_root"
