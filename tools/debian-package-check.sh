@@ -38,7 +38,12 @@ sudo=""
 timed() {
     local started=$SECONDS
     if ! "${@:2}" >"$out/$1.log" 2>&1; then
-        tail -n 60 "$out/$1.log" >&2
+        # What went wrong is rarely at the log's end: first the lines that
+        # name it (a missing package, a compiler's or CMake's error, a
+        # failed test), then the end.
+        grep -E -m 8 -A 2 'CMake Error|: error:|not found|^FAILED|\*\*\*Failed|FAIL!|Unmet' "$out/$1.log" >&2 || true
+        echo "..." >&2
+        tail -n 25 "$out/$1.log" >&2
         fail "Debian $release: $1 failed (the whole log: $out/$1.log)"
     fi
     echo "Debian $release: $1 passed in $((SECONDS - started)) s"
@@ -70,8 +75,10 @@ timed lintian lintian "${lintian_options[@]}" "$dsc" "${debs[@]}"
 
 # The package alone, without its debug symbols, as a user installs it.
 package=$(echo "$out"/laser-calculators_*.deb)
+# Debian 13's debconf keeps a folder of its own in its cache, which Debian
+# 12's piuparts does not know to be debconf's.
 timed piuparts $sudo piuparts --basetgz="$minbase" --distribution="$suite" \
-    --keep-sources-list --no-upgrade-test "$package"
+    --keep-sources-list --no-upgrade-test --ignore=/var/cache/debconf/tmp.ci/ "$package"
 timed autopkgtest autopkgtest --apt-upgrade --output-dir="$out/autopkgtest" \
     "$dsc" "$package" -- unshare --tarball "$minbase"
 sed -n '/@@@@ summary/,$p' "$out/autopkgtest.log" | sed "s/^/[debian $release] /"
