@@ -5,7 +5,7 @@
 
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Where what takes long to make (Qt for Windows, the release roots) is kept
+# Where what takes long to make (Qt for Windows, the clean Debian roots) is kept
 # between runs, outside the checkout.
 project_cache="${XDG_CACHE_HOME:-$HOME/.cache}/laser-calculators"
 
