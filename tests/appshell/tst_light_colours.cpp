@@ -23,8 +23,8 @@ namespace {
 
 // What a box's background, texts and button are drawn in.
 constexpr QPalette::ColorRole DrawnRoles[] = {
-    QPalette::Window, QPalette::WindowText, QPalette::Button,
-    QPalette::ButtonText, QPalette::Base, QPalette::Text,
+    QPalette::Window,     QPalette::WindowText, QPalette::Button,
+    QPalette::ButtonText, QPalette::Base,       QPalette::Text,
 };
 
 // The first drawn role in which `widget` does not have `expected`'s colour;
