@@ -13,7 +13,7 @@ seconds="${2:-60}"
 . "$root/tools/window_driving.sh"
 "$build/dbmconv/dbmconv" >/dev/null 2>&1 &
 app=$!
-trap 'kill $app 2>/dev/null; stop_private_x_server' EXIT
+trap 'kill "$app" 2>/dev/null || true; stop_private_x_server' EXIT
 # Past start-up: its window shown.
 visible_window 30 --pid "$app" >/dev/null || { echo "dbmconv showed no window in 30 s" >&2; exit 1; }
 
