@@ -29,8 +29,8 @@ update_docs=false
 [ $# -eq 2 ] || fail "usage: tools/dark-desktop-check.sh [--update-docs] PEAKCALC DBMCONV"
 peakcalc="$1" dbmconv="$2"
 
-# Fewer pixels than this in a field holding digits cannot be read; a text
-# cursor alone is about 15.
+# Fewer pixels than this in a field holding digits, or in a box's text,
+# cannot be read; a text cursor alone is about 15.
 MinInk=40
 # A box is dark below this mean grey and light above the other: Breeze Dark's
 # boxes measure about 60, a light desktop's about 225, and a box drawn in
