@@ -19,8 +19,8 @@ in order:
                     in the window again
 
 NAME is a control's accessible name; "OUTER>ROLE" is the one control of that
-role (as the bus spells it: label, text, push button) inside the control named
-OUTER, for a control whose name is its changing text, and ">ROLE" the one
+role (as the bus's role constants name it: label, text, push button) inside
+the control named OUTER, for a control whose name is its changing text, and ">ROLE" the one
 inside the window or box. A name that matches no control, or more than one,
 fails with one line naming it. Every wait ends after SECONDS (30 unless
 given). Debian's python3-pyatspi, hence /usr/bin/python3.
@@ -105,12 +105,22 @@ def one(matches, name):
     return matches[0]
 
 
+def role_named(role):
+    """The bus's role ROLE_<ROLE>. Its constants stay; the names the bus gives
+    its roles do not ("push button" became "button")."""
+    found = getattr(pyatspi, "ROLE_" + role.upper().replace(" ", "_"), None)
+    if found is None:
+        raise Failure(f"no role “{role}” on the accessibility bus")
+    return found
+
+
 def control(window, name):
     outer, _, role = name.partition(">")
     found = window if role and not outer else \
         one([c for c in descendants(window) if c.name == outer], outer)
     if role:
-        found = one([c for c in descendants(found) if c.getRoleName() == role], name)
+        wanted = role_named(role)
+        found = one([c for c in descendants(found) if c.getRole() == wanted], name)
     return found
 
 
