@@ -33,8 +33,17 @@ declare -A background=()
 finish() {
     ((${#background[@]} == 0)) || kill -- "${background[@]/#/-}" 2>/dev/null || true
     ((${#times[@]} == 0)) || printf 'took %s\n' "${times[@]}"
+    rm -rf "$private"
 }
+# Each step's temporary files (lintian's among them) and the toolkit's
+# runtime folder, which it makes in /tmp where none is set, go into folders
+# of this run's own, removed when it ends, also by Ctrl-C.
+private=$(mktemp -d)
 trap finish EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+export TMPDIR="$private/tmp" XDG_RUNTIME_DIR="$private/runtime"
+mkdir -m 700 "$TMPDIR" "$XDG_RUNTIME_DIR"
 
 # Everything the whole command will need is installed first, in the
 # foreground, before anything starts in the background: apt runs nowhere

@@ -12,13 +12,18 @@ in order:
   await NAME TEXT   waits until the field reads TEXT
   read NAME         prints the field's text
   extents NAME      prints the control's rectangle in its window: x y w h
+  box               waits until the program shows a box (a message box or
+                    other dialog), prints its title, and takes the steps after
+                    it in the box
+  shut              waits until the box has gone, and takes the steps after it
+                    in the window again
 
 NAME is a control's accessible name; "OUTER>ROLE" is the one control of that
-role (as the bus spells it: label, text, push button) inside the control named
-OUTER, for a control whose name is its changing text. A name that matches no
-control, or more than one, fails with one line naming it. Every wait ends
-after SECONDS (30 unless given). Debian's python3-pyatspi, hence
-/usr/bin/python3.
+role (as the bus's role constants name it: label, text, push button) inside
+the control named OUTER, for a control whose name is its changing text, and ">ROLE" the one
+inside the window or box. A name that matches no control, or more than one,
+fails with one line naming it. Every wait ends after SECONDS (30 unless
+given). Debian's python3-pyatspi, hence /usr/bin/python3.
 """
 
 import argparse
@@ -63,14 +68,23 @@ def poll(seconds, probe):
         time.sleep(PollSeconds)
 
 
-def showing_window(pid):
+# The roles a box's window has on the bus.
+BoxRoles = (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)
+
+
+def showing_window(pid, box=False):
+    """The program's window, or with `box` its box, once it shows."""
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
-        if app is None or app.get_process_id() != pid:
+        try:
+            ours = app is not None and app.get_process_id() == pid
+        except Exception:  # a program gone, not yet off the bus
+            ours = False
+        if not ours:
             continue
         for window in app:
             if window is not None and window.getState().contains(pyatspi.STATE_SHOWING) \
-                    and window.childCount > 0:
+                    and window.childCount > 0 and (window.getRole() in BoxRoles) == box:
                 return window
     return None
 
@@ -91,11 +105,22 @@ def one(matches, name):
     return matches[0]
 
 
+def role_named(role):
+    """The bus's role ROLE_<ROLE>. Its constants stay; the names the bus gives
+    its roles do not ("push button" became "button")."""
+    found = getattr(pyatspi, "ROLE_" + role.upper().replace(" ", "_"), None)
+    if found is None:
+        raise Failure(f"no role “{role}” on the accessibility bus")
+    return found
+
+
 def control(window, name):
     outer, _, role = name.partition(">")
-    found = one([c for c in descendants(window) if c.name == outer], outer)
+    found = window if role and not outer else \
+        one([c for c in descendants(window) if c.name == outer], outer)
     if role:
-        found = one([c for c in descendants(found) if c.getRoleName() == role], name)
+        wanted = role_named(role)
+        found = one([c for c in descendants(found) if c.getRole() == wanted], name)
     return found
 
 
@@ -122,7 +147,7 @@ def press(key, name):
 
 
 # Each step and how many words follow it.
-Steps = {"set": 2, "press": 1, "await": 2, "read": 1, "extents": 1}
+Steps = {"set": 2, "press": 1, "await": 2, "read": 1, "extents": 1, "box": 0, "shut": 0}
 
 
 def parsed(words):
@@ -142,6 +167,17 @@ def run(pid, seconds, steps):
     if window is None:
         raise Failure(f"no window on the accessibility bus within {seconds:g} s")
     for step, args in steps:
+        if step == "box":
+            window = poll(seconds, lambda: showing_window(pid, box=True))
+            if window is None:
+                raise Failure(f"no box on the accessibility bus within {seconds:g} s")
+            print(window.name, flush=True)
+            continue
+        if step == "shut":
+            if poll(seconds, lambda: None if showing_window(pid, box=True) else True) is None:
+                raise Failure(f"the box “{window.name}” still shows after {seconds:g} s")
+            window = poll(seconds, lambda: showing_window(pid))
+            continue
         item = control(window, args[0])
         if step == "set":
             item.queryEditableText().setTextContents(args[1])

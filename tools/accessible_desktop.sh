@@ -108,3 +108,33 @@ example_picture() {
     steady_picture "$output" "$window" || fail "the window of $* kept changing"
     stop_program
 }
+
+# box_picture OUTPUT STEP... -- COMMAND...: starts COMMAND and takes the
+# steps STEP (tools/accessible-window.py) that open a box; saves the box as
+# the picture OUTPUT once it is drawn, and keeps the rectangle of its text
+# within it ("x y w h") in the array `rects`; then closes the box by its
+# button, waits until it has gone, and ends the program.
+box_picture() {
+    local output=$1 steps=() title pattern box
+    shift
+    while [ "$1" != -- ]; do
+        steps+=("$1")
+        shift
+    done
+    shift
+    start_program "$@"
+    accessible_window "${steps[@]}" box extents ">label" >"$scratch/box" || exit 1
+    {
+        read -r title
+        # shellcheck disable=SC2034 # for the sourcing script
+        mapfile -t rects
+    } <"$scratch/box"
+    # Its X window is the one its title names, each character as it stands.
+    # shellcheck disable=SC2001 # each of a set of characters quoted
+    pattern="^$(sed 's/[][\\.*^$+?(){}|]/\\&/g' <<<"$title")\$"
+    box=$(visible_window 30 --all --pid "$program" --name "$pattern") \
+        || fail "no X window for the box '$title' in 30 s from: $*"
+    steady_picture "$output" "$box" || fail "the box '$title' of $* kept changing"
+    accessible_window box press ">push button" shut >/dev/null || exit 1
+    stop_program
+}

@@ -4,13 +4,19 @@
 # own KDE theme from ~/.config/kdeglobals), shows it its example
 # (tools/examples.sh) over the accessibility bus, and counts the ink in each
 # value field and dbmconv's clock: the pixels well off the colour around the
-# digits, inside the rectangle the bus gives for the control. Fails where the
-# dark desktop shows them on another colour, with less than three quarters of
-# the light one's ink, or with too little to read; and where a control it
-# uses is not found by its accessible name.
+# digits, inside the rectangle the bus gives for the control. Then opens each
+# box on both desktops (peakcalc's warning for a press with nothing typed,
+# dbmconv's for its dBm key on an empty field, and its About box from the
+# logo), measures the box's mean grey and the ink of its text, and closes it
+# by its button. Fails where the dark desktop shows a window's fields on
+# another colour, with less than three quarters of the light one's ink, or
+# with too little to read; where a box is not dark on the dark desktop and
+# light on the light one, or its text has too little ink to read; and where a
+# control it uses is not found by its accessible name.
 #   tools/dark-desktop-check.sh [--update-docs] PEAKCALC DBMCONV
 # --update-docs copies each program's two screenshots into docs/ as
-# <program>-light-desktop.png and <program>-dark-desktop.png.
+# <program>-light-desktop.png and <program>-dark-desktop.png, and each box on
+# the dark desktop as <program>-<warning or about>-dark-desktop.png.
 set -euo pipefail
 # shellcheck source=tools/packages.sh
 . "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
@@ -23,9 +29,14 @@ update_docs=false
 [ $# -eq 2 ] || fail "usage: tools/dark-desktop-check.sh [--update-docs] PEAKCALC DBMCONV"
 peakcalc="$1" dbmconv="$2"
 
-# Fewer pixels than this in a field holding digits cannot be read; a text
-# cursor alone is about 15.
+# Fewer pixels than this in a field holding digits, or in a box's text,
+# cannot be read; a text cursor alone is about 15.
 MinInk=40
+# A box is dark below this mean grey and light above the other: Breeze Dark's
+# boxes measure about 60, a light desktop's about 225, and a box drawn in
+# neither scheme's colours lands between.
+DarkBoxGrey=96
+LightBoxGrey=160
 
 # shellcheck source=tools/accessible_desktop.sh
 . "$root/tools/accessible_desktop.sh"
@@ -36,15 +47,22 @@ cp "$root/tests/support/dark_desktop.kdeglobals" "$scratch/dark/.config/kdegloba
 # at the corners: no digit's ink, so each rectangle is taken this far in.
 Edge=1
 
+# on_desktop SCHEME PROGRAM: the command that starts PROGRAM on a light or a
+# dark desktop, in the array `command`.
+on_desktop() {
+    local desktop=(HOME="$scratch/light")
+    [ "$1" = light ] || desktop=(HOME="$scratch/dark" XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5)
+    command=(env -u XDG_CONFIG_HOME -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION "${desktop[@]}" "$2")
+}
+
 # shoot PROGRAM SCHEME MEASURED...: the window after the example, as the
 # picture $scratch/<program>-SCHEME.png, and inside each control named
 # MEASURED its rectangle in the array `rects`.
 shoot() {
-    local program=$1 scheme=$2 desktop=(HOME="$scratch/light") i x y w h
+    local program=$1 scheme=$2 command i x y w h
     shift 2
-    [ "$scheme" = light ] || desktop=(HOME="$scratch/dark" XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5)
-    example_picture "$scratch/${program##*/}-$scheme.png" "${program##*/}" "$@" -- \
-        env -u XDG_CONFIG_HOME -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION "${desktop[@]}" "$program"
+    on_desktop "$scheme" "$program"
+    example_picture "$scratch/${program##*/}-$scheme.png" "${program##*/}" "$@" -- "${command[@]}"
     for i in "${!rects[@]}"; do
         read -r x y w h <<<"${rects[i]}"
         rects[i]="$((x + Edge)) $((y + Edge)) $((w - 2 * Edge)) $((h - 2 * Edge))"
@@ -83,8 +101,37 @@ check() {
     fi
 }
 
+# check_box PATH BOX KEY: the box that a press of the key named KEY opens on
+# a fresh window of the program PATH is dark on the dark desktop and light on
+# the light one, its text readable on each. (Not `program`, which names the
+# running process in tools/accessible_desktop.sh.)
+check_box() {
+    local path=$1 box=$2 key=$3 name=${1##*/} scheme shot command grey text x y w h
+    for scheme in light dark; do
+        shot="$scratch/$name-$box-$scheme.png"
+        on_desktop "$scheme" "$path"
+        box_picture "$shot" press "$key" -- "${command[@]}"
+        read -r x y w h <<<"${rects[0]}"
+        grey=$(mean_grey "$shot") text=$(ink_on "$shot" "$(corner "$shot")" "$x" "$y" "$w" "$h")
+        echo "$name $box box on the $scheme desktop: mean grey $grey, text ink $text"
+        if [ "$text" -lt "$MinInk" ] \
+            || { [ "$scheme" = dark ] && [ "$grey" -ge "$DarkBoxGrey" ]; } \
+            || { [ "$scheme" = light ] && [ "$grey" -le "$LightBoxGrey" ]; }; then
+            echo "FAIL: $name's $box box does not follow the $scheme desktop" >&2
+            failed=1
+        fi
+    done
+    if $update_docs; then
+        cp "$shot" "$root/docs/$name-$box-dark-desktop.png"
+    fi
+}
+
 check "$peakcalc"
 # The clock label's accessible name is the time it shows: it is found as the
 # one label in the group named 时钟.
 check "$dbmconv" "时钟>label"
+# With nothing typed, each convert key warns.
+check_box "$peakcalc" warning "$peakcalc_key"
+check_box "$dbmconv" warning "$dbmconv_key"
+check_box "$dbmconv" about "$dbmconv_logo"
 exit "$failed"

@@ -15,3 +15,6 @@ peakcalc_answer=("峰值功率（W）" 27.5)
 dbmconv_inputs=("dBm 数值" 12.34)
 dbmconv_key="dBm 转 mW"
 dbmconv_answer=("mW 数值" 17.140)
+
+# The logo's key, which opens the About box.
+dbmconv_logo="关于"

@@ -11,15 +11,38 @@ ground() {
     convert "$1" -format "%[pixel:p{$(($2 + $4 - 8)),$(($3 + $5 / 2))}]" info:
 }
 
+# mask_off SHOT GROUND X Y W H [CONVERT...]: the rectangle's pixels as a
+# mask, those well off the colour GROUND opaque and the rest transparent.
+mask_off() {
+    convert "$1" -crop "$5x$6+$3+$4" +repage -alpha set -fuzz "$InkFuzz" \
+        -transparent "$2" -alpha extract "${@:7}"
+}
+
 # The rectangle's pixels as a mask, ink opaque and ground transparent.
 ink_mask() {
-    convert "$1" -crop "$4x$5+$2+$3" +repage -alpha set -fuzz "$InkFuzz" \
-        -transparent "$(ground "$@")" -alpha extract "${@:6}"
+    mask_off "$1" "$(ground "$@")" "${@:2:4}" "${@:6}"
 }
 
 # How many of the rectangle's pixels are ink.
 ink() {
     ink_mask "$@" -format '%[fx:round(mean*w*h)]' info:
+}
+
+# ink_on SHOT GROUND X Y W H: how many of the rectangle's pixels are ink on
+# the colour GROUND, for a text whose lines leave no edge of it free.
+ink_on() {
+    mask_off "$@" -format '%[fx:round(mean*w*h)]' info:
+}
+
+# The colour of the picture's top left corner: a box's own background, in
+# the margin around all it shows.
+corner() {
+    convert "$1" -format '%[pixel:p{2,2}]' info:
+}
+
+# The picture's mean grey, 0 for black and 255 for white.
+mean_grey() {
+    convert "$1" -colorspace Gray -format '%[fx:round(255*mean)]' info:
 }
 
 # The ink's top row and height inside the rectangle, "0 0" when there is none.

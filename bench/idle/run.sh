@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What dbmconv costs while it sits on the screen with its clock running: CPU
 # time and wake-ups (voluntary context switches, per thread) over an idle
-# stretch, on a private virtual X server.
+# stretch, from the moment its window shows, on a private virtual X server.
+# Needs xvfb and xdotool.
 #   bench/idle/run.sh [build-dir] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -9,10 +10,12 @@ build="${1:-$root/build/bench}"
 seconds="${2:-60}"
 
 . "$root/tools/private_x_server.sh"
+. "$root/tools/window_driving.sh"
 "$build/dbmconv/dbmconv" >/dev/null 2>&1 &
 app=$!
-trap 'kill $app $private_x_server 2>/dev/null' EXIT
-sleep 3 # past start-up
+trap 'kill "$app" 2>/dev/null || true; stop_private_x_server' EXIT
+# Past start-up: its window shown.
+visible_window 30 --pid "$app" >/dev/null || { echo "dbmconv showed no window in 30 s" >&2; exit 1; }
 
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' "/proc/$app/stat"; }

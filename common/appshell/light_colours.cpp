@@ -43,6 +43,22 @@ QPalette light_palette()
     return p;
 }
 
+// The same colours with every role marked as set. A platform theme's palette
+// marks none (its colours are the defaults), and a widget given such a
+// palette keeps taking every colour from its parent and the application.
+QPalette every_role_set(const QPalette &palette)
+{
+    QPalette marked;
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            if (role != QPalette::NoRole) {
+                const auto colorRole = QPalette::ColorRole(role);
+                marked.setBrush(group, colorRole, palette.brush(group, colorRole));
+            }
+    return marked;
+}
+
 } // namespace
 
 LightColours::LightColours()
@@ -51,6 +67,7 @@ LightColours::LightColours()
     if (!is_dark(desktop))
         return;
     m_desktop = desktop;
+    m_dialogs = every_role_set(desktop);
     QApplication::setPalette(light_palette());
     qApp->installEventFilter(this);
 }
@@ -67,7 +84,7 @@ bool LightColours::eventFilter(QObject *watched, QEvent *event)
     // the palette from it.
     if (event->type() == QEvent::Polish)
         if (auto *dialog = qobject_cast<QDialog *>(watched))
-            dialog->setPalette(*m_desktop);
+            dialog->setPalette(m_dialogs);
     return false;
 }
 

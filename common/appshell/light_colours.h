@@ -28,6 +28,9 @@ protected:
 
 private:
     std::optional<QPalette> m_desktop; // set while the light palette stands in for it
+    // The desktop's colours, each role set, so that no dialog inherits the
+    // light ones.
+    QPalette m_dialogs;
 };
 
 } // namespace appshell

@@ -3,8 +3,10 @@
 #include "appshell/light_colours.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QStyle>
 
 namespace testsupport {
 
@@ -31,14 +33,37 @@ QPalette dark_desktop_palette()
     return p;
 }
 
-DesktopPalette::DesktopPalette(const QPalette &palette)
+namespace {
+
+// The running style, handing the desktop's colours in where the toolkit
+// builds its default palette, as a platform theme's colours come in.
+class DesktopStyle : public QProxyStyle
 {
-    QApplication::setPalette(palette);
+public:
+    DesktopStyle(const QString &styleName, const QPalette &desktop)
+        : QProxyStyle(styleName), m_desktop(desktop)
+    { }
+
+    using QProxyStyle::polish;
+    void polish(QPalette &palette) override { palette = m_desktop; }
+
+private:
+    QPalette m_desktop;
+};
+
+} // namespace
+
+DesktopPalette::DesktopPalette(const QPalette &palette) : m_styleName(QApplication::style()->name())
+{
+    QApplication::setStyle(new DesktopStyle(m_styleName, palette));
+    // An empty palette hands the colours back to the platform, and now the
+    // desktop.
+    QApplication::setPalette(QPalette());
 }
 
 DesktopPalette::~DesktopPalette()
 {
-    // An empty palette hands the colours back to the platform.
+    QApplication::setStyle(m_styleName);
     QApplication::setPalette(QPalette());
 }
 

@@ -12,8 +12,10 @@ namespace testsupport {
 // program as its palette, read from dark_desktop.kdeglobals.
 QPalette dark_desktop_palette();
 
-// While it lives, `palette` is the application's palette, as a platform
-// theme sets it before any window exists; then the platform's own again.
+// While it lives, `palette` is the desktop's: the application's palette
+// takes its colours as it takes a platform theme's, as defaults with no role
+// marked as set, which a widget given that palette does not keep; then the
+// platform's own again. The toolkit's style stays, drawing as before.
 class DesktopPalette
 {
 public:
@@ -21,6 +23,9 @@ public:
     ~DesktopPalette();
     DesktopPalette(const DesktopPalette &) = delete;
     DesktopPalette &operator=(const DesktopPalette &) = delete;
+
+private:
+    QString m_styleName;
 };
 
 // How many pixels two renders differ in and the first of them; empty when
