@@ -37,13 +37,17 @@ finish() {
 }
 # Each step's temporary files (lintian's among them) and the toolkit's
 # runtime folder, which it makes in /tmp where none is set, go into folders
-# of this run's own, removed when it ends, also by Ctrl-C.
+# of this run's own, removed when it ends, also by Ctrl-C. The temporary
+# folder is made as /tmp is (anyone may add, only owners remove): the
+# Debian builders make theirs there as the user's subordinate ids.
 private=$(mktemp -d)
 trap finish EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 export TMPDIR="$private/tmp" XDG_RUNTIME_DIR="$private/runtime"
-mkdir -m 700 "$TMPDIR" "$XDG_RUNTIME_DIR"
+chmod 711 "$private"
+mkdir -m 1777 "$TMPDIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Everything the whole command will need is installed first, in the
 # foreground, before anything starts in the background: apt runs nowhere

@@ -61,9 +61,10 @@ buildd=$(debian_root "$release" buildd)
 minbase=$(debian_root "$release" minbase)
 
 # sbuild unpacks its root where SBUILD_UNPACK_IN says (tools/sbuild.conf):
-# here beside the build, on the checkout's own filesystem, which the
-# reproducibility check compares with another.
-timed build env SBUILD_CONFIG="$project_root/tools/sbuild.conf" SBUILD_UNPACK_IN="$out" \
+# here on disk, which the reproducibility check compares with a tmpfs.
+unpack=$(unpack_folder_in "$disk_parent")
+trap 'rm -rf "$work" "$unpack"' EXIT
+timed build env SBUILD_CONFIG="$project_root/tools/sbuild.conf" SBUILD_UNPACK_IN="$unpack" \
     sbuild --chroot-mode=unshare --chroot="$buildd" --dist="$suite" --build-dir="$out" \
     --jobs="$(nproc)" --nolog --no-run-lintian --no-run-piuparts --no-run-autopkgtest "$dsc"
 grep -E '^[0-9]+% tests passed|^ *[0-9]+/[0-9]+ Test +#' "$out/build.log" | sed "s/^/[debian $release] /"

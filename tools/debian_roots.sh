@@ -9,6 +9,10 @@
 #   debian_root 12|13 buildd|minbase
 #       the tarball's path, made first if missing: buildd is what sbuild
 #       builds in, minbase what piuparts and autopkgtest install into
+#   unpack_folder_in PARENT          a new folder for sbuild to unpack a root
+#                                    in (tools/sbuild.conf), on PARENT's
+#                                    filesystem; the caller removes it
+#   disk_parent                      where a root is unpacked on disk
 # shellcheck source=tools/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 
@@ -80,4 +84,18 @@ debian_root() { # release variant
         exec {lock}>&-
     fi
     echo "$tarball"
+}
+
+# On disk on every Debian system, where /tmp may be a tmpfs (Debian 13).
+# shellcheck disable=SC2034 # read by the scripts that source this file
+disk_parent=/var/tmp
+
+# sbuild's unshare mode unpacks and builds as the user's subordinate ids: the
+# folder must be theirs to enter, and so must the path to it (a private home,
+# root's among them, is not).
+unpack_folder_in() { # parent
+    local folder
+    folder=$(mktemp -d -p "$1" laser-calculators.XXXXXX)
+    chmod 755 "$folder"
+    echo "$folder"
 }

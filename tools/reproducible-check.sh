@@ -2,7 +2,7 @@
 # Fails unless the Debian packages are the same bytes however they are
 # built: builds the source package that tools/debian-package-check.sh 12 left
 # in build/debian/12 once more with sbuild, in a root unpacked on another
-# kind of filesystem (a tmpfs, /dev/shm, against the checkout's own), at a
+# kind of filesystem (a tmpfs, /dev/shm, against disk), at a
 # build path of another length, with another umask, time zone and locale,
 # and without running the tests, then compares every binary package with the
 # first build's; diffoscope says where they differ. Prints the checksums.
@@ -16,9 +16,8 @@ dsc=$(echo "$first"/*.dsc)
 [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] || fail "/dev/shm is not a tmpfs here"
 started=$SECONDS
 
-second=$(mktemp -d /dev/shm/laser-calculators.XXXXXX)
+second=$(unpack_folder_in /dev/shm)
 trap 'rm -rf "$second"' EXIT
-chmod 755 "$second"
 if ! (umask 077 && env TZ=Asia/Shanghai LC_ALL=C.UTF-8 DEB_BUILD_OPTIONS=nocheck \
     SBUILD_CONFIG="$project_root/tools/sbuild.conf" SBUILD_UNPACK_IN="$second" \
     sbuild --chroot-mode=unshare --chroot="$(debian_root 12 buildd)" --dist="$(debian_suite 12)" \
@@ -40,7 +39,7 @@ for deb in "$first"/*.deb; do
     fi
 done
 ((differ == 0)) || fail "a package differs when built on another filesystem, at another path, umask, time zone and locale"
-echo "reproducible: built again on $(stat -f -c %T "$first") and on tmpfs in $((SECONDS - started)) s, the same bytes:"
+echo "reproducible: built again on $(stat -f -c %T "$disk_parent") and on tmpfs in $((SECONDS - started)) s, the same bytes:"
 (cd "$first" && sha256sum ./*.deb) | sed 's|\./||'
 for deb in "$first"/*.deb; do
     echo "${deb##*/}: Installed-Size $(dpkg-deb --field "$deb" Installed-Size)"
