@@ -61,9 +61,10 @@ case "$part" in
     linux) step packages install_for tests ;;
 esac
 
-# Qt for Windows and the clean Debian roots take long to make the first time, and
-# are cached afterwards. Made in the background at the lowest priority, they
-# take what the Linux part leaves idle of the processors and the network.
+# Qt for Windows, the clean Debian roots and the previous release's packages
+# take long to make the first time, and are cached afterwards. Made in the
+# background at the lowest priority, they take what the Linux part leaves
+# idle of the processors and the network.
 # Each in a process group of its own (job control, -m), ended with this
 # script; not in a session of its own, where the kernel's per-session
 # scheduling would give it an equal share whatever its niceness.
@@ -76,7 +77,10 @@ if [ "$part" != quick ]; then
     mkdir -p "$logs"
     set -m
     [ "$part" != whole ] || prepare windows-qt tools/windows/build.sh qt
-    prepare debian-roots tools/debian-package-check.sh --roots-only 12 13
+    # The previous release's packages, which the upgrade proofs start from,
+    # are built in the roots.
+    prepare debian-roots bash -c 'tools/debian-package-check.sh --roots-only 12 13 &&
+        tools/previous-release.sh 12 >/dev/null && tools/previous-release.sh 13 >/dev/null'
     set +m
 fi
 # Waits for what prepare started under NAME, if it did; fails with its log.
@@ -99,6 +103,8 @@ step tests ctest --preset dev -j"$(nproc)"
 await debian-roots
 step "Debian 12 package" tools/debian-package-check.sh 12
 step "Debian 13 package" tools/debian-package-check.sh 13
+step "Debian 12 upgrade" tools/apt-upgrade-check.sh 12
+step "Debian 13 upgrade" tools/apt-upgrade-check.sh 13
 step reproducible tools/reproducible-check.sh
 step "Debian 12 arm64 package" tools/debian-package-check.sh --host=arm64 12
 step "arm64 reproducible" tools/reproducible-check.sh --host=arm64
