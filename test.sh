@@ -103,11 +103,11 @@ step tests ctest --preset dev -j"$(nproc)"
 await debian-roots
 step "Debian 12 package" tools/debian-package-check.sh 12
 step "Debian 13 package" tools/debian-package-check.sh 13
-step "Debian 12 upgrade" tools/apt-upgrade-check.sh 12
-step "Debian 13 upgrade" tools/apt-upgrade-check.sh 13
 step reproducible tools/reproducible-check.sh
 step "Debian 12 arm64 package" tools/debian-package-check.sh --host=arm64 12
 step "arm64 reproducible" tools/reproducible-check.sh --host=arm64
+step "Debian 12 upgrade" tools/apt-upgrade-check.sh 12
+step "Debian 13 upgrade" tools/apt-upgrade-check.sh 13
 [ "$part" = whole ] || exit 0
 
 # The Windows proof runs in a fresh clone of the last commit: it proves the

@@ -4,11 +4,13 @@
 # copy of the clean minimal root of a Debian release, the previous release
 # (tools/previous-release.sh) is installed from a repository that the
 # release step (tools/apt-repository.sh) made and signed with a throwaway
-# key; then this release's package, which tools/debian-package-check.sh left
-# in build/debian/<release>/, arrives in it and `apt-get upgrade` installs
-# it. Every file the new package lists is there, none that only the old one
-# listed is left, and after purging it, what it pulled in and the
-# repository's entry, the root holds the same files as before. On the way,
+# key; then this release's packages, which tools/debian-package-check.sh
+# left in build/debian/<release>/ (and, cross-built for other
+# architectures, in build/debian/<release>-<architecture>/), arrive in it,
+# and `apt-get upgrade` installs the new one. Every file the new package
+# lists is there, none that only the old one listed is left, and after
+# purging it, what it pulled in and the repository's entry, the root holds
+# the same files as before. On the way,
 # apt must refuse the repository when its signature does not verify, and a
 # package that does not match the signed index. Prints apt's own words.
 #   tools/apt-upgrade-check.sh 12|13
@@ -21,6 +23,10 @@ suite=$(debian_suite "$release")
 started=$SECONDS
 current=$(echo "$project_root/build/debian/$release"/laser-calculators_*_amd64.deb)
 [ -f "$current" ] || fail "no package in build/debian/$release: tools/debian-package-check.sh $release makes it"
+# The packages cross-built for the release go into the repository too.
+shopt -s nullglob
+other_architectures=("$project_root/build/debian/$release"-*/laser-calculators_*.deb)
+shopt -u nullglob
 previous=$("$project_root/tools/previous-release.sh" "$release")
 minbase=$(debian_root "$release" minbase)
 
@@ -39,7 +45,7 @@ repositories="$work/proof/repositories"
 mkdir -p "$repositories"
 "$project_root/tools/apt-repository.sh" "$repositories/previous" "$suite" "$previous"
 cp -a "$repositories/previous" "$repositories/current"
-"$project_root/tools/apt-repository.sh" "$repositories/current" "$suite" "$current"
+"$project_root/tools/apt-repository.sh" "$repositories/current" "$suite" "$current" "${other_architectures[@]}"
 unset APT_SIGNING_KEY
 cp -a "$repositories/current" "$repositories/bad-signature"
 sed -i 's/^Label: .*/&, changed after signing/' "$repositories/bad-signature/dists/$suite/InRelease"
