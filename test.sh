@@ -108,6 +108,8 @@ step "Debian 12 arm64 package" tools/debian-package-check.sh --host=arm64 12
 step "arm64 reproducible" tools/reproducible-check.sh --host=arm64
 step "Debian 12 upgrade" tools/apt-upgrade-check.sh 12
 step "Debian 13 upgrade" tools/apt-upgrade-check.sh 13
+step "arm64 suite emulated" tools/emulated-check.sh
+step "arm64 package emulated" tools/emulated-package-check.sh
 [ "$part" = whole ] || exit 0
 
 # The Windows proof runs in a fresh clone of the last commit: it proves the

@@ -11,7 +11,8 @@
 # build/debian/<release>/. Cross-built for another architecture (sbuild
 # --host, profiles cross and nocheck), the package is checked by lintian
 # alone, into build/debian/<release>-<architecture>/: it is installed and
-# started in a root of its own architecture by tools/emulated-check.sh.
+# started in a root of its own architecture by
+# tools/emulated-package-check.sh.
 #   tools/debian-package-check.sh 12|13
 #   tools/debian-package-check.sh --host=arm64 12|13
 #   tools/debian-package-check.sh --roots-only 12|13...   only the cached roots

@@ -110,3 +110,22 @@ in_debian_root() { # tarball folder step...
         --customize-hook="$move_in" "${steps[@]}" \
         --customize-hook="$copy_out" - /dev/null
 }
+
+# emulated_step SCRIPT INTERPRETER HANDLER: an in_debian_root step that runs
+# SCRIPT in the root in a user namespace of its own, whose binfmt_misc
+# instance (kernels 6.7 and later give one to every user namespace that
+# mounts it) runs the root's programs for another architecture with
+# INTERPRETER, a QEMU of the root, by HANDLER, the root's binfmt.d line for
+# it. Registered with the F flag, the kernel opens the interpreter at once,
+# so it serves inside the root too. The machine's own handlers stay as they
+# are: mmdebstrap's hooks run in the machine's user namespace when it runs as
+# root, so the step makes a namespace of its own whoever runs it.
+emulated_step() { # script interpreter handler
+    local name=${3##*/}
+    name=${name%.conf}
+    # shellcheck disable=SC2016 # $1 is the root, as mmdebstrap hands it to a hook
+    printf -- '--outside=unshare --user --map-root-user --mount sh -c %s sh "$1"' "'
+        mkdir \"\$1/srv/binfmt_misc\" && mount -t binfmt_misc binfmt_misc \"\$1/srv/binfmt_misc\" &&
+        sed \"s|:[^:]*:[A-Z]*\\\$|:\$1$2:F|\" \"\$1$3\" >\"\$1/srv/binfmt_misc/register\" &&
+        grep -qx \"flags: F\" \"\$1/srv/binfmt_misc/$name\" && chroot \"\$1\" bash /srv/work/$1'"
+}
