@@ -25,6 +25,8 @@ trap 'rm -rf "$work"' EXIT
 if ! git -C "$project_root" cat-file -e "$previous_commit^{commit}" 2>/dev/null; then
     echo "the previous release's commit $previous_commit is not in this clone's history: building this tree without its top debian/changelog entry instead" >&2
     clone_head "$work/laser-calculators" >&2
+    # sbuild unpacks its root here as a user of its own namespace.
+    chmod 755 "$work"
     changelog="$work/laser-calculators/debian/changelog"
     # An entry runs from its heading to the line before the next heading.
     awk 'FNR > 1 && /^[a-z0-9][a-z0-9.+-]* \(/ { on = 1 } on' "$changelog" >"$work/changelog"
