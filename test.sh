@@ -65,9 +65,10 @@ case "$part" in
     linux) step packages install_for tests ;;
 esac
 
-# Qt for Windows and the clean Debian roots take long to make the first time, and
-# are cached afterwards. Made in the background at the lowest priority, they
-# take what the Linux part leaves idle of the processors and the network.
+# Qt for Windows, the clean Debian roots and the previous release's packages
+# take long to make the first time, and are cached afterwards. Made in the
+# background at the lowest priority, they take what the Linux part leaves
+# idle of the processors and the network.
 # Each in a process group of its own (job control, -m), ended with this
 # script; not in a session of its own, where the kernel's per-session
 # scheduling would give it an equal share whatever its niceness.
@@ -80,7 +81,10 @@ if [ "$part" != quick ]; then
     mkdir -p "$logs"
     set -m
     [ "$part" != whole ] || prepare windows-qt tools/windows/build.sh qt
-    prepare debian-roots tools/debian-package-check.sh --roots-only 12 13
+    # The previous release's packages, which the upgrade proofs start from,
+    # are built in the roots.
+    prepare debian-roots bash -c 'tools/debian-package-check.sh --roots-only 12 13 &&
+        tools/previous-release.sh 12 >/dev/null && tools/previous-release.sh 13 >/dev/null'
     set +m
 fi
 # Waits for what prepare started under NAME, if it did; fails with its log.
@@ -104,6 +108,12 @@ await debian-roots
 step "Debian 12 package" tools/debian-package-check.sh 12
 step "Debian 13 package" tools/debian-package-check.sh 13
 step reproducible tools/reproducible-check.sh
+step "Debian 12 arm64 package" tools/debian-package-check.sh --host=arm64 12
+step "arm64 reproducible" tools/reproducible-check.sh --host=arm64
+step "Debian 12 upgrade" tools/apt-upgrade-check.sh 12
+step "Debian 13 upgrade" tools/apt-upgrade-check.sh 13
+step "arm64 suite emulated" tools/emulated-check.sh
+step "arm64 package emulated" tools/emulated-package-check.sh
 [ "$part" = whole ] || exit 0
 
 # The Windows proof runs in a fresh clone of the last commit: it proves the

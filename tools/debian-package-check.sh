@@ -8,8 +8,13 @@
 # purges the package in a clean minimal root and finds nothing left; and
 # autopkgtest runs debian/tests against the installed package in another.
 # Everything made, the logs and the .buildinfo included, goes into
-# build/debian/<release>/.
+# build/debian/<release>/. Cross-built for another architecture (sbuild
+# --host, profiles cross and nocheck), the package is checked by lintian
+# alone, into build/debian/<release>-<architecture>/: it is installed and
+# started in a root of its own architecture by
+# tools/emulated-package-check.sh.
 #   tools/debian-package-check.sh 12|13
+#   tools/debian-package-check.sh --host=arm64 12|13
 #   tools/debian-package-check.sh --roots-only 12|13...   only the cached roots
 set -euo pipefail
 # shellcheck source=tools/debian_roots.sh
@@ -26,10 +31,15 @@ if [ "${1:-}" = --roots-only ]; then
     done
     exit
 fi
-[ $# -eq 1 ] || fail "usage: tools/debian-package-check.sh [--roots-only] 12|13"
+host=""
+case "${1:-}" in --host=*) host=${1#--host=} && shift ;; esac
+[ $# -eq 1 ] || fail "usage: tools/debian-package-check.sh [--roots-only|--host=ARCHITECTURE] 12|13"
 release=$1
 suite=$(debian_suite "$release")
-out="$project_root/build/debian/$release"
+out="$project_root/build/debian/$release${host:+-$host}"
+cross=()
+# The tests cannot run on the build machine: they run under emulation.
+[ -z "$host" ] || cross=(--host="$host" "--profiles=cross,nocheck")
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
@@ -65,14 +75,26 @@ minbase=$(debian_root "$release" minbase)
 unpack=$(unpack_folder_in "$disk_parent")
 trap 'rm -rf "$work" "$unpack"' EXIT
 timed build env SBUILD_CONFIG="$project_root/tools/sbuild.conf" SBUILD_UNPACK_IN="$unpack" \
-    sbuild --chroot-mode=unshare --chroot="$buildd" --dist="$suite" --build-dir="$out" \
+    ${host:+DEB_BUILD_OPTIONS=nocheck} sbuild "${cross[@]}" --chroot-mode=unshare --chroot="$buildd" --dist="$suite" --build-dir="$out" \
     --jobs="$(nproc)" --nolog --no-run-lintian --no-run-piuparts --no-run-autopkgtest "$dsc"
-grep -E '^[0-9]+% tests passed|^ *[0-9]+/[0-9]+ Test +#' "$out/build.log" | sed "s/^/[debian $release] /"
+[ -n "$host" ] || grep -E '^[0-9]+% tests passed|^ *[0-9]+/[0-9]+ Test +#' "$out/build.log" | sed "s/^/[debian $release] /"
 debs=("$out"/*.deb)
 
 lintian_options=(--pedantic --display-info --fail-on "error,warning")
 [ "$(id -u)" -ne 0 ] || lintian_options+=(--allow-root) # lintian only reads the packages
 timed lintian lintian "${lintian_options[@]}" "$dsc" "${debs[@]}"
+if [ -n "$host" ]; then
+    package=$(echo "$out"/laser-calculators_*_"$host".deb)
+    dpkg-deb --field "$package" Package Version Architecture Depends | sed "s/^/[debian $release $host] /"
+    # dpkg-shlibdeps read Depends from the libraries of the host architecture
+    # the build had installed.
+    for library in $(dpkg-deb --field "$package" Depends | sed 's/([^)]*)//g; s/,/ /g'); do
+        grep -m 1 -o "Unpacking $library:$host ([^)]*)" "$out/build.log" || fail "no $library:$host in the build"
+    done | sed "s/^/[debian $release $host] /"
+    dpkg-deb --fsys-tarfile "$package" | tar -x -C "$work" ./usr/bin
+    (cd "$work/usr/bin" && file peakcalc dbmconv) | sed "s/^/[debian $release $host] /"
+    exit
+fi
 
 # The package alone, without its debug symbols, as a user installs it.
 package=$(echo "$out"/laser-calculators_*.deb)

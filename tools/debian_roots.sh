@@ -99,3 +99,51 @@ unpack_folder_in() { # parent
     chmod 755 "$folder"
     echo "$folder"
 }
+
+# in_debian_root TARBALL FOLDER STEP...: runs each STEP in turn in a fresh
+# root unpacked from TARBALL, where FOLDER is /srv/work: a script in FOLDER,
+# run with bash as root inside the root, or --outside=COMMAND, run by sh
+# outside it, in the root's namespaces, with the root's path as $1. What
+# the scripts leave in /srv/work/out comes back into FOLDER/out; the root is
+# thrown away. mmdebstrap makes nothing here: it unpacks the tarball and
+# gives the root its /dev, /proc and /sys inside a user namespace, as it
+# does for a root it made.
+# shellcheck disable=SC2016 # a hook's $1 is the root, as mmdebstrap hands it over
+in_debian_root() { # tarball folder step...
+    local unpack copy_in move_in steps=() step run copy_out
+    printf -v unpack 'zcat %q | tar -C "$1" --exclude="./dev/*" -x' "$1"
+    printf -v copy_in 'copy-in %q /srv' "$2"
+    printf -v move_in 'mv "$1"/srv/%q "$1/srv/work"' "${2##*/}"
+    for step in "${@:3}"; do
+        case "$step" in
+            --outside=*) run=${step#--outside=} ;;
+            *) printf -v run 'chroot "$1" bash /srv/work/%q' "$step" ;;
+        esac
+        steps+=(--customize-hook="$run")
+    done
+    printf -v copy_out 'copy-out /srv/work/out %q' "$2"
+    mkdir -p "$2/out"
+    mmdebstrap --quiet --mode=unshare --variant=custom --skip=update,setup,cleanup \
+        --setup-hook="$unpack" --customize-hook="$copy_in" \
+        --customize-hook="$move_in" "${steps[@]}" \
+        --customize-hook="$copy_out" - /dev/null
+}
+
+# emulated_step SCRIPT INTERPRETER HANDLER: an in_debian_root step that runs
+# SCRIPT in the root in a user namespace of its own, whose binfmt_misc
+# instance (kernels 6.7 and later give one to every user namespace that
+# mounts it) runs the root's programs for another architecture with
+# INTERPRETER, a QEMU of the root, by HANDLER, the root's binfmt.d line for
+# it. Registered with the F flag, the kernel opens the interpreter at once,
+# so it serves inside the root too. The machine's own handlers stay as they
+# are: mmdebstrap's hooks run in the machine's user namespace when it runs as
+# root, so the step makes a namespace of its own whoever runs it.
+emulated_step() { # script interpreter handler
+    local name=${3##*/}
+    name=${name%.conf}
+    # shellcheck disable=SC2016 # $1 is the root, as mmdebstrap hands it to a hook
+    printf -- '--outside=unshare --user --map-root-user --mount sh -c %s sh "$1"' "'
+        mkdir \"\$1/srv/binfmt_misc\" && mount -t binfmt_misc binfmt_misc \"\$1/srv/binfmt_misc\" &&
+        sed \"s|:[^:]*:[A-Z]*\\\$|:\$1$2:F|\" \"\$1$3\" >\"\$1/srv/binfmt_misc/register\" &&
+        grep -qx \"flags: F\" \"\$1/srv/binfmt_misc/$name\" && chroot \"\$1\" bash /srv/work/$1'"
+}

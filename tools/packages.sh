@@ -18,6 +18,8 @@ check_packages=(
     sbuild mmdebstrap uidmap      # the package built in a clean root
     lintian piuparts autopkgtest  # ... and checked, installed, removed and purged there
     diffoscope-minimal            # what differs when the package is not reproducible
+    file                          # what a cross-built program was built for
+    apt-utils gnupg               # the apt repository indexed and signed
 )
 # The rest of the whole command on Debian 12: the Windows release
 # cross-built and proved under Wine (fonts-wine: Wine's own Tahoma and

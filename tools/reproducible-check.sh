@@ -6,13 +6,19 @@
 # build path of another length, with another umask, time zone and locale,
 # and without running the tests, then compares every binary package with the
 # first build's; diffoscope says where they differ. Prints the checksums.
-#   tools/reproducible-check.sh
+# With --host, the same for the packages cross-built for that architecture
+# (tools/debian-package-check.sh --host=ARCHITECTURE 12).
+#   tools/reproducible-check.sh [--host=arm64]
 set -euo pipefail
 # shellcheck source=tools/debian_roots.sh
 . "$(dirname "${BASH_SOURCE[0]}")/debian_roots.sh"
-first="$project_root/build/debian/12"
+host=""
+case "${1:-}" in --host=*) host=${1#--host=} ;; esac
+first="$project_root/build/debian/12${host:+-$host}"
+profiles=nocheck
+[ -z "$host" ] || profiles=cross,nocheck
 dsc=$(echo "$first"/*.dsc)
-[ -f "$dsc" ] || fail "no source package in $first: tools/debian-package-check.sh 12 makes it"
+[ -f "$dsc" ] || fail "no source package in $first: tools/debian-package-check.sh ${host:+--host=$host }12 makes it"
 [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] || fail "/dev/shm is not a tmpfs here"
 started=$SECONDS
 
@@ -22,7 +28,7 @@ if ! (umask 077 && env TZ=Asia/Shanghai LC_ALL=C.UTF-8 DEB_BUILD_OPTIONS=nocheck
     SBUILD_CONFIG="$project_root/tools/sbuild.conf" SBUILD_UNPACK_IN="$second" \
     sbuild --chroot-mode=unshare --chroot="$(debian_root 12 buildd)" --dist="$(debian_suite 12)" \
     --build-dir="$second" --build-path=/build/another-folder-with-a-longer-name \
-    --profiles=nocheck --jobs="$(nproc)" --nolog \
+    ${host:+--host="$host"} --profiles="$profiles" --jobs="$(nproc)" --nolog \
     --no-run-lintian --no-run-piuparts --no-run-autopkgtest "$dsc" >"$second/build.log" 2>&1); then
     tail -n 40 "$second/build.log" >&2
     fail "the second build failed"

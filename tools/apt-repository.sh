@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The release step for Linux: puts Debian packages into an apt repository
+# folder, the one suite given, its index made by apt-ftparchive for every
+# architecture among them, and signs the suite. The signing key is read
+# from the setting APT_SIGNING_KEY (the armoured secret key, as a CI secret
+# hands it over), imported into a keyring of the command's own that is
+# removed when it ends; it is never written into the repository, a log or a
+# command line. The public key goes beside the suites as the keyring users
+# name in Signed-By. Publishing the folder on a web server is the vendor's.
+#   APT_SIGNING_KEY=... tools/apt-repository.sh FOLDER SUITE PACKAGE.deb...
+set -euo pipefail
+# shellcheck source=tools/project.sh
+. "$(dirname "${BASH_SOURCE[0]}")/project.sh"
+(($# >= 3)) || fail "usage: APT_SIGNING_KEY=... tools/apt-repository.sh FOLDER SUITE PACKAGE.deb..."
+[ -n "${APT_SIGNING_KEY:-}" ] || fail "APT_SIGNING_KEY holds no signing key"
+key=$APT_SIGNING_KEY
+unset APT_SIGNING_KEY
+folder=$(realpath -m "$1") suite=$2
+shift 2
+
+GNUPGHOME=$(mktemp -d)
+export GNUPGHOME
+trap 'gpgconf --kill all; rm -rf "$GNUPGHOME"' EXIT
+gpg --batch --quiet --import <<<"$key" 2>/dev/null || fail "APT_SIGNING_KEY is not a secret key gpg can read"
+unset key
+
+# Every version of a suite stays in its pool; apt installs the newest.
+pool="pool/$suite/main"
+mkdir -p "$folder/$pool"
+cp "$@" "$folder/$pool/"
+cd "$folder"
+architectures=$(for deb in "$pool"/*.deb; do dpkg-deb --field "$deb" Architecture; done | sort -u)
+rm -rf "dists/$suite"
+for architecture in $architectures; do
+    index="dists/$suite/main/binary-$architecture"
+    mkdir -p "$index"
+    apt-ftparchive --arch "$architecture" packages "$pool" >"$index/Packages"
+    gzip -9 -n -k "$index/Packages"
+done
+origin=$(vendor_detail VENDOR_NAME)
+apt-ftparchive \
+    -o APT::FTPArchive::Release::Origin="$origin" \
+    -o APT::FTPArchive::Release::Label="laser-calculators" \
+    -o APT::FTPArchive::Release::Suite="$suite" \
+    -o APT::FTPArchive::Release::Codename="$suite" \
+    -o APT::FTPArchive::Release::Components=main \
+    -o APT::FTPArchive::Release::Architectures="$(echo "$architectures" | tr '\n' ' ' | sed 's/ $//')" \
+    release "dists/$suite" >"$GNUPGHOME/Release"
+mv "$GNUPGHOME/Release" "dists/$suite/Release"
+gpg --batch --quiet --yes --digest-algo SHA512 --clearsign -o "dists/$suite/InRelease" "dists/$suite/Release"
+gpg --batch --quiet --yes --digest-algo SHA512 --armor --detach-sign -o "dists/$suite/Release.gpg" "dists/$suite/Release"
+gpg --batch --quiet --export >laser-calculators-archive-keyring.gpg
+echo "apt repository $folder: $suite for $(echo "$architectures" | tr '\n' ' ')signed by $(gpg --batch --with-colons --list-keys | awk -F: '$1 == "fpr" { print $10; exit }')"
