@@ -167,6 +167,8 @@ QT_WINDOWS_PREFIX="$qt_prefix" cmake "${fresh[@]}" --preset windows >"$build.con
 cmake --build --preset windows >"$build.build.log" 2>&1 \
     || fail "building peakcalc.exe and dbmconv.exe failed (see $build.build.log)"
 
+# Signed when the builder's environment names a key (tools/windows/sign.sh).
+"$root/tools/windows/sign.sh" --status
 # Packed into a scratch folder and moved into place only when both are made,
 # so a failed run leaves no installer or zip that looks finished.
 packages="$build/packages"
