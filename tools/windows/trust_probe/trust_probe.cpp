@@ -38,8 +38,12 @@ std::string to_utf8(const wchar_t *text)
 std::string signer_name(HANDLE state)
 {
     CRYPT_PROVIDER_DATA *data = WTHelperProvDataFromStateData(state);
-    CRYPT_PROVIDER_SGNR *signer = data ? WTHelperGetProvSignerFromChain(data, 0, FALSE, 0) : nullptr;
-    CRYPT_PROVIDER_CERT *cert = signer ? WTHelperGetProvCertFromChain(signer, 0) : nullptr;
+    if (!data)
+        return "-";
+    CRYPT_PROVIDER_SGNR *signer = WTHelperGetProvSignerFromChain(data, 0, FALSE, 0);
+    if (!signer)
+        return "-";
+    CRYPT_PROVIDER_CERT *cert = WTHelperGetProvCertFromChain(signer, 0);
     if (!cert || !cert->pCert)
         return "-";
     wchar_t name[256] = {};
@@ -50,8 +54,8 @@ std::string signer_name(HANDLE state)
 
 struct Verdict
 {
-    LONG status;
-    std::string signer;
+    LONG status = 0;
+    std::string signer = "-";
 };
 
 Verdict verify(const wchar_t *path)
@@ -70,13 +74,14 @@ Verdict verify(const wchar_t *path)
 
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
     // INVALID_HANDLE_VALUE: no window may be shown, whatever the policy says.
-    Verdict verdict { WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &trust),
-                      "-" };
+    const auto noWindow = static_cast<HWND>(INVALID_HANDLE_VALUE);
+    Verdict verdict;
+    verdict.status = WinVerifyTrust(noWindow, &action, &trust);
     if (trust.hWVTStateData)
         verdict.signer = signer_name(trust.hWVTStateData);
     // The state the verification opened is closed by asking again.
     trust.dwStateAction = WTD_STATEACTION_CLOSE;
-    WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &trust);
+    WinVerifyTrust(noWindow, &action, &trust);
     return verdict;
 }
 
