@@ -602,16 +602,26 @@ installed_version() {
     wine reg query "$uninstall_key" /v DisplayVersion 2>/dev/null | awk '$1 == "DisplayVersion" { print $3 }' | tr -d '\r'
 }
 
-# --- No silent downgrade, and the same version again --------------------------
-if [ -n "$older_installer" ]; then
-    before="$(install_state)"
-    timeout 300 wine "$older_installer" /S >"$build.downgrade.log" 2>&1
+# install_silently INSTALLER LOG: runs INSTALLER with /S until Wine is done
+# with it; its exit code in $status.
+install_silently() {
+    timeout 300 wine "$1" /S >>"$2" 2>&1
     status=$?
     wineserver -w
-    if [ "$status" -ne 0 ] && [ "$(install_state)" = "$before" ]; then
+}
+# unchanged: the install is as $before holds it.
+unchanged() { [ "$(install_state)" = "$before" ]; }
+said_of_install() { if unchanged; then echo "the install unchanged"; else echo "the install changed"; fi; }
+
+# --- No silent downgrade, and the same version again --------------------------
+rm -f "$build".{downgrade,reinstall,upgrade}.log
+if [ -n "$older_installer" ]; then
+    before="$(install_state)"
+    install_silently "$older_installer" "$build.downgrade.log"
+    if [ "$status" -ne 0 ] && unchanged; then
         pass "the $older_version installer over $version with /S refuses: exit code $status, nothing changed"
     else
-        flunk "the $older_version installer over $version with /S: exit code $status, the install $([ "$(install_state)" = "$before" ] && echo "unchanged" || echo "changed")"
+        flunk "the $older_version installer over $version with /S: exit code $status, $(said_of_install)"
     fi
 
     # As a person runs it: a message box says why, a key closes it.
@@ -624,10 +634,10 @@ if [ -n "$older_installer" ]; then
         timeout 10 xdotool windowfocus --sync "$box"
         xdotool key Return
         if wait_until 30 refusal_ended && status="$(cat "$scratch/refusal-status")" \
-            && [ "$status" -ne 0 ] && [ "$(install_state)" = "$before" ]; then
+            && [ "$status" -ne 0 ] && unchanged; then
             pass "run by a person, the $older_version installer says why it refuses in a box (\"$box_title\"), Return closes it: exit code $status, nothing changed"
         else
-            flunk "run by a person, the $older_version installer: $(refusal_ended && echo "exit code $(cat "$scratch/refusal-status")" || echo "still running after Return"), the install $([ "$(install_state)" = "$before" ] && echo "unchanged" || echo "changed")"
+            flunk "run by a person, the $older_version installer: $(refusal_ended && echo "exit code $(cat "$scratch/refusal-status")" || echo "still running after Return"), $(said_of_install)"
         fi
     else
         flunk "run by a person, the $older_version installer showed no message box"
@@ -635,13 +645,11 @@ if [ -n "$older_installer" ]; then
     wineserver -k 2>/dev/null
     wineserver -w
 
-    timeout 300 wine "$installer" /S >"$build.reinstall.log" 2>&1
-    status=$?
-    wineserver -w
-    if [ "$status" -eq 0 ] && [ "$(install_state)" = "$before" ]; then
+    install_silently "$installer" "$build.reinstall.log"
+    if [ "$status" -eq 0 ] && unchanged; then
         pass "$version again over $version with /S reinstalls cleanly: exit code 0, the same files, shortcuts and entry"
     else
-        flunk "$version again over $version with /S: exit code $status, the install $([ "$(install_state)" = "$before" ] && echo "as before" || echo "changed")"
+        flunk "$version again over $version with /S: exit code $status, $(said_of_install)"
     fi
 fi
 
@@ -674,11 +682,9 @@ expect_nothing_left "silent uninstall"
 
 # --- Upgrade in place ---------------------------------------------------------
 if [ -n "$older_installer" ]; then
-    timeout 300 wine "$older_installer" /S >"$build.upgrade.log" 2>&1; wineserver -w
+    install_silently "$older_installer" "$build.upgrade.log"
     if [ "$(installed_version)" = "$older_version" ] && [ -f "$progdir/$OlderOnlyFile" ]; then
-        timeout 300 wine "$installer" /S >>"$build.upgrade.log" 2>&1
-        status=$?
-        wineserver -w
+        install_silently "$installer" "$build.upgrade.log"
         entries="$(registry | grep -c '^"DisplayName"="激光计算器')"
         shown="$(registry | registry_part "$uninstall_entry" | sed -n 's/^"DisplayName"="\(.*\)"$/\1/p')"
         if [ "$status" -eq 0 ] && [ "$entries" -eq 1 ] && [ "$(installed_version)" = "$version" ] \
