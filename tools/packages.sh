@@ -22,10 +22,11 @@ check_packages=(
     apt-utils gnupg               # the apt repository indexed and signed
 )
 # The rest of the whole command on Debian 12: the Windows release
-# cross-built and proved under Wine (fonts-wine: Wine's own Tahoma and
-# friends, the default face of a Windows program there).
+# cross-built, signed and proved under Wine (fonts-wine: Wine's own Tahoma
+# and friends, the default face of a Windows program there; openssl: the
+# proof's throwaway signing certificates).
 whole_packages=(
-    g++-mingw-w64-x86-64-posix nsis zip
+    g++-mingw-w64-x86-64-posix nsis zip osslsigncode openssl
     wine wine64 fonts-wine x11-utils
     python3 xvfb xdotool imagemagick
 )

@@ -32,4 +32,38 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY "${CMAKE_INSTALL_BINDIR}")
 # a commit; installed files carry the time they were installed.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off")
 
+# Signing (tools/windows/sign.sh, which does nothing without the vendor's
+# key): each program and library CPack stages, before it is packed, then the
+# uninstaller and the installer as makensis writes them. makensis runs its
+# commands through the shell in the builder's locale, which may not carry the
+# product's Chinese name: the build's own script holds it.
+set(sign_script "${PROJECT_SOURCE_DIR}/tools/windows/sign.sh")
+set(CPACK_WINDOWS_SIGN "${PROJECT_BINARY_DIR}/sign-for-windows.sh")
+foreach(word IN ITEMS sign_script CPACK_NSIS_PACKAGE_NAME CPACK_NSIS_URL_INFO_ABOUT)
+    string(REPLACE "'" "'\\''" ${word}_quoted "${${word}}")
+endforeach()
+file(WRITE "${CPACK_WINDOWS_SIGN}"
+     "#!/bin/sh\n"
+     "# Written by cmake/windows/Packaging.cmake: signs the named Windows files.\n"
+     "exec '${sign_script_quoted}' --description '${CPACK_NSIS_PACKAGE_NAME_quoted}' "
+     "--url '${CPACK_NSIS_URL_INFO_ABOUT_quoted}' \"$@\"\n")
+list(APPEND CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/SignStaged.cmake")
+
+# CMake's own installer template with cmake/windows/installer.nsh in it
+# (signing, no downgrade, the vendor's registry key gone with the uninstall).
+set(template "${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in")
+file(READ "${template}" script)
+string(CONCAT additions
+    "!define UNINSTALL_KEY \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@\"\n"
+    "!define VENDOR_KEY \"Software\\@CPACK_PACKAGE_VENDOR@\"\n"
+    "!define SIGN_COMMAND \"@CPACK_WINDOWS_SIGN@\"\n"
+    "!include /CHARSET=UTF8 \"${CMAKE_CURRENT_LIST_DIR}/installer.nsh\"\n")
+string(REPLACE "@CPACK_NSIS_DEFINES@\n" "@CPACK_NSIS_DEFINES@\n${additions}" script "${script}")
+string(REPLACE "Function .onInit\n" "Function .onInit\n  Call refuse_downgrade\n" script "${script}")
+if(NOT script MATCHES "installer\\.nsh" OR NOT script MATCHES "Call refuse_downgrade")
+    message(FATAL_ERROR "${template} has no @CPACK_NSIS_DEFINES@ line or no .onInit to add to")
+endif()
+set(CPACK_MODULE_PATH "${PROJECT_BINARY_DIR}/cpack-templates")
+file(WRITE "${CPACK_MODULE_PATH}/NSIS.template.in" "${script}")
+
 include(CPack)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Windows release on this Debian machine: Qt for Windows built once
 # from Debian's own qt6-base source (kept in a cache outside the checkout),
-# then both programs, a portable zip and an NSIS installer. The last two lines
-# printed are the paths of the installer and the zip.
+# then both programs, a portable zip and an NSIS installer, signed when the
+# environment names the vendor's key (tools/windows/sign.sh). The last two
+# lines printed are the paths of the installer and the zip.
 #   tools/windows/build.sh          everything
 #   tools/windows/build.sh qt       only the cached Qt (prints its folder)
 #   tools/windows/build.sh source   only Qt's source, where Qt is not cached
@@ -167,6 +168,8 @@ QT_WINDOWS_PREFIX="$qt_prefix" cmake "${fresh[@]}" --preset windows >"$build.con
 cmake --build --preset windows >"$build.build.log" 2>&1 \
     || fail "building peakcalc.exe and dbmconv.exe failed (see $build.build.log)"
 
+# Signed when the builder's environment names a key (tools/windows/sign.sh).
+"$root/tools/windows/sign.sh" --status
 # Packed into a scratch folder and moved into place only when both are made,
 # so a failed run leaves no installer or zip that looks finished.
 packages="$build/packages"

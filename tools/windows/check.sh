@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
 # Proves under Wine what only the Windows release can show: the window suites
-# on Windows' C runtime and platform, a silent install with its Start-menu
-# shortcuts and its entry in Apps & Features, each installed program mapping
-# its window, the example typed into it with its digits whole and at their
-# size, the logo showing through its button and opening the About box, a
-# screenshot of each (build/windows/screenshots/), each window as light in
-# Windows' dark mode, and a silent uninstall that leaves nothing behind.
-# Builds first (tools/windows/build.sh). Ends with "N passed, N failed"; exits
-# non-zero on any failure.
+# on Windows' C runtime and platform; the release signed with a throwaway key
+# (every program, library, the uninstaller and the installer verifying
+# against its authority, a tampered and an unsigned copy rejected, the same
+# bytes from a second builder; WinVerifyTrust under Wine accepting each
+# installed file); a silent install with its Start-menu shortcuts and its
+# entry in Apps & Features, each installed program mapping its window, the
+# example typed into it with its digits whole and at their size, the logo
+# showing through its button and opening the About box, a screenshot of each
+# (build/windows/screenshots/), each window as light in Windows' dark mode;
+# an older installer refusing to replace the install, silently and as a
+# person runs it; the same version again; a silent uninstall that leaves
+# nothing behind, in the registry neither; and an upgrade in place from the
+# older release. Builds first (tools/windows/build.sh), the older release and
+# the second builder in clones in build/windows-builders/. Ends with
+# "N passed, N failed"; exits non-zero on any failure.
 #   tools/windows/check.sh                 the proof
 #   tools/windows/check.sh --update-docs   and the screenshots into docs/
 set -uo pipefail
+# Wine makes the Chinese Start-menu folder, and xdotool and xwininfo read the
+# programs' Chinese titles, only in a UTF-8 locale: the proof takes its own,
+# so that the caller's (none, POSIX or any other) changes nothing.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset LANGUAGE
 . "$(dirname "${BASH_SOURCE[0]}")/../packages.sh"
 root="$project_root"
 . "$root/tools/window_driving.sh"
@@ -25,19 +37,8 @@ case "${1:-}" in
 esac
 
 need_packages_for whole
-
-built="$("$root/tools/windows/build.sh")" || fail "the Windows build failed (see above)"
-installer="$(sed -n 'x;$p' <<<"$built")"
-qt_prefix="$("$root/tools/windows/build.sh" qt | tail -n1)"
 build="$root/build/windows"
-
-# The tests labelled windows_proof (WINDOWS_PROOF in tests/*/CMakeLists.txt):
-# the number routines', the Return key's and the field reading both windows
-# share, both computations' and both windows'.
-mapfile -t tests < <(ctest --test-dir "$build" -N -L windows_proof | sed -n 's/^ *Test *#[0-9]*: //p')
-((${#tests[@]})) || fail "no test in $build is labelled windows_proof"
-cmake --build "$build" --target "${tests[@]}" >"$build.tests.log" 2>&1 \
-    || fail "building the tests for Windows failed (see $build.tests.log)"
+mkdir -p "$build"
 
 passed=0
 failed=0
@@ -55,9 +56,129 @@ wait_until() {
     done
 }
 
-# A fresh Wine prefix and a private X server, both gone when this ends.
+# The throwaway key, Wine's prefix and its server's folder in a scratch folder,
+# gone when this ends with the private X server and the builders still at work.
 scratch="$(mktemp -d)"
 export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEARCH=win64
+builders=()
+finish() {
+    local pid
+    for pid in "${builders[@]}"; do kill -- "-$pid" 2>/dev/null; done
+    wineserver -k 2>/dev/null
+    ! declare -F stop_private_x_server >/dev/null || stop_private_x_server
+    rm -rf "$scratch"
+}
+trap finish EXIT
+
+if [ "$(locale charmap 2>/dev/null)" = UTF-8 ]; then
+    pass "the proof and Wine in the UTF-8 locale $LC_ALL, whatever the caller's"
+else
+    flunk "no UTF-8 locale: $LC_ALL gives $(locale charmap 2>&1)"
+fi
+
+# --- The release, signed with a throwaway key ---------------------------------
+# A certificate authority and a code-signing certificate in the vendor's
+# name, made for this run alone; the release is signed as a vendor signs it
+# (tools/windows/sign.sh), and checked against that authority.
+vendor="$(vendor_detail VENDOR_NAME)"
+keys="$scratch/keys"
+make_signing_key() {
+    mkdir -m 700 "$keys" \
+        && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -utf8 -subj "/CN=Throwaway authority of the Windows proof" \
+               -addext "basicConstraints=critical,CA:true" -addext "keyUsage=critical,keyCertSign,cRLSign" \
+               -keyout "$keys/authority.key" -out "$keys/authority.pem" \
+        && openssl req -newkey rsa:2048 -nodes -utf8 -subj "/O=$vendor/CN=$vendor" \
+               -keyout "$keys/signer.key" -out "$keys/signer.csr" \
+        && openssl x509 -req -days 2 -in "$keys/signer.csr" -CA "$keys/authority.pem" \
+               -CAkey "$keys/authority.key" -CAcreateserial -out "$keys/signer.pem" -extfile <(
+                   printf '%s\n' basicConstraints=CA:false keyUsage=critical,digitalSignature \
+                       extendedKeyUsage=codeSigning) \
+        && openssl rand -hex 16 >"$keys/password" \
+        && openssl pkcs12 -export -inkey "$keys/signer.key" -in "$keys/signer.pem" \
+               -certfile "$keys/authority.pem" -passout "file:$keys/password" -out "$keys/signing.p12"
+}
+make_signing_key >"$build.keys.log" 2>&1 || fail "openssl made no throwaway signing key (see $build.keys.log)"
+authority="$keys/authority.pem"
+export WINDOWS_SIGN_PKCS12="$keys/signing.p12" WINDOWS_SIGN_PASSWORD_FILE="$keys/password"
+unset WINDOWS_SIGN_TIMESTAMP_URL
+
+built="$("$root/tools/windows/build.sh")" || fail "the Windows build failed (see above)"
+installer="$(sed -n 'x;$p' <<<"$built")"
+zip="$(tail -n1 <<<"$built")"
+qt_prefix="$("$root/tools/windows/build.sh" qt | tail -n1)"
+# The installer's version, from its name.
+version_of() { local name="${1##*/laser-calculators-}"; echo "${name%-win64.exe}"; }
+version="$(version_of "$installer")"
+
+# Two more builders, in the background while Wine proves the first build,
+# each a clone of this checkout as it stands (its edits not yet committed
+# too) in build/windows-builders/, built by its own build.sh: one the same
+# release (with another umask and time zone), the other the older release (the previous entry of
+# debian/changelog on top, with a file that only it ships), unsigned, as a
+# build without the vendor's key is.
+elsewhere="$root/build/windows-builders"
+rm -rf "$elsewhere"
+mkdir -p "$elsewhere"
+build_elsewhere() { # name [command to change the clone with...]
+    local clone="$elsewhere/$1"
+    git clone --quiet --no-hardlinks "$root" "$clone" \
+        && { git -C "$root" diff --binary HEAD | git -C "$clone" apply --allow-empty; } \
+        && (cd "$clone" && "${@:2}") \
+        && "$clone/tools/windows/build.sh"
+}
+OlderOnlyFile="only-in-the-older-release.txt"
+make_older() {
+    awk 'NR > 1 && /^[^ ]/ { older = 1 } older' debian/changelog >changelog.older \
+        && mv changelog.older debian/changelog \
+        && echo "install(FILES README.md DESTINATION . RENAME $OlderOnlyFile)" >>CMakeLists.txt
+}
+# Each in a process group of its own, which the exit ends whole.
+set -m
+(umask 077; TZ=Asia/Shanghai build_elsewhere again) >"$elsewhere/again.log" 2>&1 &
+builders+=($!)
+(unset WINDOWS_SIGN_PKCS12 WINDOWS_SIGN_PASSWORD_FILE; build_elsewhere older make_older) >"$elsewhere/older.log" 2>&1 &
+builders+=($!)
+set +m
+
+# The tests labelled windows_proof (WINDOWS_PROOF in tests/*/CMakeLists.txt):
+# the number routines', the Return key's and the field reading both windows
+# share, both computations' and both windows'. And the probe that asks
+# WinVerifyTrust about the signatures.
+mapfile -t tests < <(ctest --test-dir "$build" -N -L windows_proof | sed -n 's/^ *Test *#[0-9]*: //p')
+((${#tests[@]})) || fail "no test in $build is labelled windows_proof"
+cmake --build "$build" --target "${tests[@]}" trust_probe >"$build.tests.log" 2>&1 \
+    || fail "building the tests for Windows failed (see $build.tests.log)"
+probe="$(find "$build" -maxdepth 4 -name trust_probe.exe -print -quit)"
+[ -n "$probe" ] || fail "trust_probe.exe was not built (see $build.tests.log)"
+
+# verifies FILE: osslsigncode finds FILE signed by a certificate of the
+# throwaway authority, its digest intact; what it said in $scratch/verify.log.
+verifies() { osslsigncode verify -CAfile "$authority" -in "$1" >"$scratch/verify.log" 2>&1; }
+# pe_files FOLDER: the programs and libraries in FOLDER, one a line.
+pe_files() { find "$1" -type f \( -iname '*.exe' -o -iname '*.dll' \) | sort; }
+# all_verify FILE...: the names of those that do not verify, none when all do.
+all_verify() {
+    local file
+    for file in "$@"; do verifies "$file" || echo "${file##*/}"; done
+}
+
+mkdir "$scratch/zip"
+cmake -E chdir "$scratch/zip" cmake -E tar xf "$zip"
+mapfile -t zipped < <(pe_files "$scratch/zip")
+refused="$(all_verify "${zipped[@]}")"
+if ((${#zipped[@]})) && [ -z "$refused" ]; then
+    pass "osslsigncode: each program and library in the zip verifies against the throwaway authority (${#zipped[@]} files)"
+else
+    flunk "osslsigncode: in the zip, ${refused:-no program or library} does not verify"
+fi
+if verifies "$installer" && grep -qF "Text description: 激光计算器" "$scratch/verify.log" \
+    && grep -qF "Subject: /O=$vendor/CN=$vendor" "$scratch/verify.log"; then
+    pass "osslsigncode: the installer verifies, signed by $vendor for 激光计算器, SHA-256"
+else
+    flunk "osslsigncode: the installer does not verify as signed by $vendor: $(grep -m1 -E 'MISMATCH|No signature|Failed|error' "$scratch/verify.log")"
+fi
+
+# A fresh Wine prefix and a private X server, both gone when this ends.
 # Wine's server makes its socket's folder under TMPDIR and leaves it there.
 export TMPDIR="$scratch"
 # No Mono or Gecko download prompts: the programs need neither. No menu
@@ -67,7 +188,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Nor Mesa's shader cache, which Wine's drawing would leave in ~/.cache.
 export MESA_SHADER_CACHE_DISABLE=true
 . "$root/tools/private_x_server.sh"
-trap 'wineserver -k 2>/dev/null; stop_private_x_server; rm -rf "$scratch"' EXIT
+trap finish EXIT
 
 if ! { wineboot -i >"$build.wineboot.log" 2>&1 && wineserver -w; }; then
     fail "Wine cannot start a prefix in $WINEPREFIX (see $build.wineboot.log)"
@@ -79,6 +200,11 @@ winpath() { winepath -w "$1" 2>/dev/null; }
 # which dbmconv's display fields keep: Windows gives a complete one (Segoe UI,
 # or Microsoft YaHei UI on Chinese Windows), Wine's own Tahoma draws the
 # digits a few pixels tall.
+# Light mode written out, as a fresh Windows has it, so that the dark mode
+# below changes a value and adds no key the registry comparison would count.
+personalize='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'
+wine reg add "$personalize" /v AppsUseLightTheme /t REG_DWORD /d 1 /f >/dev/null 2>&1 \
+    || fail "could not set Wine's light mode"
 for face in "Microsoft YaHei" "Microsoft YaHei UI" Tahoma "MS Shell Dlg" "MS Shell Dlg 2"; do
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ \
         /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1 || fail "could not set Wine's font replacements"
@@ -121,6 +247,48 @@ wineserver -w
 progdir="$WINEPREFIX/drive_c/Program Files/laser-calculators"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/激光计算器"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\laser-calculators'
+uninstall_entry="${uninstall_key/#HKLM/HKEY_LOCAL_MACHINE}"
+# registry: Wine's whole registry as regedit exports it, in UTF-8.
+registry() {
+    local export="$scratch/registry.reg"
+    rm -f "$export"
+    wine regedit /E "$(winpath "$export")" >/dev/null 2>&1 && wineserver -w \
+        && iconv -f UTF-16 -t UTF-8 "$export" | tr -d '\r'
+}
+# registry_keys: the name of every key in it, sorted.
+registry_keys() { registry | grep '^\[' | sort; }
+# registry_part KEY...: of regedit's export on the input, each KEY (a full
+# name: HKEY_LOCAL_MACHINE\...) and the keys under it, with their values.
+# Read from the export, since reg's own output turns Chinese into "?".
+registry_part() {
+    KEYS="$(printf '%s\n' "$@")" awk '
+        BEGIN { n = split(tolower(ENVIRON["KEYS"]), keys, "\n") }
+        /^\[/ { on = 0; name = tolower(substr($0, 2, length($0) - 2))
+                for (i = 1; i <= n; i++) if (name == keys[i] || index(name, keys[i] "\\") == 1) on = 1 }
+        on'
+}
+# trust FILE...: WinVerifyTrust's answer under Wine for each FILE, a line
+# "STATUS<tab>SIGNER<tab>FILE" each (tools/windows/trust_probe).
+trust() {
+    local report="$scratch/trust.txt" file names=()
+    for file in "$@"; do names+=("$(winpath "$file")"); done
+    rm -f "$report"
+    timeout 120 wine "$probe" "$(winpath "$report")" "${names[@]}" >/dev/null 2>&1; wineserver -w
+    cat "$report" 2>/dev/null
+}
+# untrusted: of trust's lines on the input, those of a file not signed by the vendor.
+untrusted() { awk -F '\t' -v signer="$vendor" '$1 != "0x00000000" || $2 != signer'; }
+# Asked before the registry is noted: Wine's cryptography makes its
+# certificate stores' keys the first time it is asked, which Windows has
+# from the start.
+answers="$(trust "$installer")"
+if [ -n "$answers" ] && [ -z "$(untrusted <<<"$answers")" ]; then
+    pass "WinVerifyTrust under Wine: the installer signed, by $vendor"
+else
+    flunk "WinVerifyTrust under Wine, the installer: ${answers:-no answer}"
+fi
+registry_keys >"$scratch/registry-before"
+[ -s "$scratch/registry-before" ] || fail "Wine's regedit exported no registry"
 timeout 300 wine "$installer" /S >"$build.install.log" 2>&1; wineserver -w
 if [ -f "$progdir/bin/peakcalc.exe" ] && [ -f "$progdir/bin/dbmconv.exe" ]; then
     pass "silent install into Program Files"
@@ -137,6 +305,53 @@ if wine reg query "$uninstall_key" /v UninstallString 2>/dev/null | grep -qi 'Un
 else
     flunk "no uninstaller registered under $uninstall_key"
 fi
+
+# shortcuts: every shortcut in the Start menus, all users' and each user's.
+shortcuts() {
+    find "$WINEPREFIX/drive_c/ProgramData" "$WINEPREFIX/drive_c/users" -path '*/Start Menu/*' \
+        -name '*.lnk' -printf '%P\n' 2>/dev/null | sort
+}
+fresh_shortcuts="$(shortcuts)"
+
+# --- The installed files' signatures ------------------------------------------
+mapfile -t installed < <(pe_files "$progdir")
+refused="$(all_verify "${installed[@]}")"
+if [ -f "$progdir/Uninstall.exe" ] && [ -z "$refused" ]; then
+    pass "osslsigncode: each installed program and library, and Uninstall.exe, verifies against the throwaway authority"
+else
+    flunk "osslsigncode: installed, ${refused:-no Uninstall.exe} does not verify"
+fi
+answers="$(trust "${installed[@]}")"
+refused="$(untrusted <<<"$answers")"
+if [ "$(grep -c . <<<"$answers")" -eq "${#installed[@]}" ] && [ -z "$refused" ]; then
+    pass "WinVerifyTrust under Wine: each installed program and library, and Uninstall.exe, signed, by $vendor"
+else
+    flunk "WinVerifyTrust under Wine, installed: ${refused:-no answer for some files}"
+fi
+
+# A copy of peakcalc.exe with one byte of its code changed, and one with its
+# signature taken off.
+copies="$scratch/copies"
+mkdir -p "$copies"
+cp "$progdir/bin/peakcalc.exe" "$copies/tampered.exe"
+offset=$(($(stat -c %s "$copies/tampered.exe") / 3))
+byte=$(od -An -tu1 -j "$offset" -N1 "$copies/tampered.exe")
+# shellcheck disable=SC2059 # the format is the changed byte's octal escape
+printf "\\$(printf %03o $((byte ^ 1)))" | dd of="$copies/tampered.exe" bs=1 seek="$offset" conv=notrunc 2>/dev/null
+osslsigncode remove-signature -in "$progdir/bin/peakcalc.exe" -out "$copies/unsigned.exe" >/dev/null 2>&1
+answers="$(trust "$copies/tampered.exe" "$copies/unsigned.exe")"
+declare -A copy_name=([tampered]="a tampered copy" [unsigned]="an unsigned copy")
+declare -A copy_said=([tampered]="MISMATCH" [unsigned]="No signature found")
+declare -A copy_answer=([tampered]="0x80096010 TRUST_E_BAD_DIGEST" [unsigned]="0x800B0100 TRUST_E_NOSIGNATURE")
+for copy in tampered unsigned; do
+    answer="$(awk -F '\t' -v file="$copy.exe" '$3 ~ file "$" { print $1 }' <<<"$answers")"
+    if ! verifies "$copies/$copy.exe" && grep -qF "${copy_said[$copy]}" "$scratch/verify.log" \
+        && [ "$answer" = "${copy_answer[$copy]%% *}" ]; then
+        pass "${copy_name[$copy]} of peakcalc.exe rejected: osslsigncode \"${copy_said[$copy]}\", WinVerifyTrust ${copy_answer[$copy]#* }"
+    else
+        flunk "${copy_name[$copy]} of peakcalc.exe: osslsigncode $(grep -m1 -E 'MISMATCH|No signature|Succeeded|Failed' "$scratch/verify.log"), WinVerifyTrust ${answer:-no answer}"
+    fi
+done
 
 # --- The installed programs, in their windows ---------------------------------
 # Each program's window title and form, and the key its example ends with, as
@@ -312,8 +527,7 @@ done
 # The toolkit follows it with its dark-mode option (on by default in later
 # releases): each window must keep what it shows in light mode, the same ink
 # on the same ground in each value field and dbmconv's clock.
-wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
-    /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null 2>&1; wineserver -w
+wine reg add "$personalize" /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null 2>&1; wineserver -w
 expect_as_light() { # program light-shot dark-shot "name x y w h"...
     local program="$1" light="$2" dark="$3" area rect l d lg dg
     shift 3
@@ -344,21 +558,160 @@ for name in peakcalc dbmconv; do
     end_programs
 done
 
-# --- Silent uninstall ---------------------------------------------------------
-timeout 300 wine "$progdir/Uninstall.exe" /S >"$build.uninstall.log" 2>&1; wineserver -w
-# The uninstaller runs a copy of itself and returns at once: wait for it.
-progdir_gone() { [ ! -e "$progdir" ]; }
-wait_until 30 progdir_gone
-left="$( { [ -e "$progdir" ] && echo "$progdir"; [ -e "$menu" ] && echo "$menu";
-           wine reg query "$uninstall_key" >/dev/null 2>&1 && echo "$uninstall_key"; } )"
-if [ -z "$left" ]; then
-    pass "silent uninstall leaves nothing of the programs"
+# --- The other builders ------------------------------------------------------
+# builder_packages NAME PID: waits for that builder; prints its installer's
+# and its zip's paths.
+builder_packages() {
+    wait "$2" && tail -n2 "$elsewhere/$1.log"
+}
+if again="$(builder_packages again "${builders[0]}")"; then
+    again_installer="$(head -n1 <<<"$again")" again_zip="$(tail -n1 <<<"$again")"
+    if cmp -s "$installer" "$again_installer" && cmp -s "$zip" "$again_zip"; then
+        pass "the signed installer and zip: the same bytes from a second builder in another folder, with umask 077, in another time zone"
+    else
+        flunk "the signed installer or zip differs from the second builder's"
+    fi
+    sha256sum "$installer" "$again_installer" "$zip" "$again_zip" | sed "s|  $root/|  |"
 else
-    flunk "silent uninstall left: $(tr '\n' ' ' <<<"$left") (see $build.uninstall.log)"
+    flunk "the second builder failed (see $elsewhere/again.log)"
+fi
+older_installer=""
+if older="$(builder_packages older "${builders[1]}")"; then
+    older_installer="$(head -n1 <<<"$older")"
+    older_version="$(version_of "$older_installer")"
+    said="$(grep -m1 '^Not signed:' "$elsewhere/older.log")"
+    if [ -n "$said" ] && ! verifies "$older_installer" && grep -qF "No signature found" "$scratch/verify.log"; then
+        pass "without a key, the build says so in one line (\"$said\") and signs nothing"
+    else
+        flunk "the build without a key: ${said:-no line saying it is not signed}, osslsigncode $(grep -m1 -E 'No signature|Succeeded|Failed' "$scratch/verify.log")"
+    fi
+else
+    flunk "building the older release failed (see $elsewhere/older.log)"
+fi
+
+# install_state: what an install changes: the installed files and their
+# checksums, the Start menus' shortcuts, its entry in Apps & Features and the
+# vendor's key.
+install_state() {
+    (cd "$progdir" 2>/dev/null && find . -type f -print0 | sort -z | xargs -0 -r sha256sum)
+    shortcuts
+    registry | registry_part "$uninstall_entry" "HKEY_LOCAL_MACHINE\\Software\\$vendor"
+}
+# installed_version: the version Apps & Features shows.
+installed_version() {
+    wine reg query "$uninstall_key" /v DisplayVersion 2>/dev/null | awk '$1 == "DisplayVersion" { print $3 }' | tr -d '\r'
+}
+
+# install_silently INSTALLER LOG: runs INSTALLER with /S until Wine is done
+# with it; its exit code in $status.
+install_silently() {
+    timeout 300 wine "$1" /S >>"$2" 2>&1
+    status=$?
+    wineserver -w
+}
+# unchanged: the install is as $before holds it.
+unchanged() { [ "$(install_state)" = "$before" ]; }
+said_of_install() { if unchanged; then echo "the install unchanged"; else echo "the install changed"; fi; }
+
+# --- No silent downgrade, and the same version again --------------------------
+rm -f "$build".{downgrade,reinstall,upgrade}.log
+if [ -n "$older_installer" ]; then
+    before="$(install_state)"
+    install_silently "$older_installer" "$build.downgrade.log"
+    if [ "$status" -ne 0 ] && unchanged; then
+        pass "the $older_version installer over $version with /S refuses: exit code $status, nothing changed"
+    else
+        flunk "the $older_version installer over $version with /S: exit code $status, $(said_of_install)"
+    fi
+
+    # As a person runs it: a message box says why, a key closes it.
+    rm -f "$scratch/refusal-status"
+    (wine "$older_installer" >>"$build.downgrade.log" 2>&1; echo $? >"$scratch/refusal-status") &
+    refusal_ended() { [ -s "$scratch/refusal-status" ]; }
+    if box="$(visible_window 60 --name "激光计算器")"; then
+        steady_picture "$shots/windows-refusal.png" "$box"
+        box_title="$(xdotool getwindowname "$box" 2>/dev/null)"
+        timeout 10 xdotool windowfocus --sync "$box"
+        xdotool key Return
+        if wait_until 30 refusal_ended && status="$(cat "$scratch/refusal-status")" \
+            && [ "$status" -ne 0 ] && unchanged; then
+            pass "run by a person, the $older_version installer says why it refuses in a box (\"$box_title\"), Return closes it: exit code $status, nothing changed"
+        else
+            flunk "run by a person, the $older_version installer: $(refusal_ended && echo "exit code $(cat "$scratch/refusal-status")" || echo "still running after Return"), $(said_of_install)"
+        fi
+    else
+        flunk "run by a person, the $older_version installer showed no message box"
+    fi
+    wineserver -k 2>/dev/null
+    wineserver -w
+
+    install_silently "$installer" "$build.reinstall.log"
+    if [ "$status" -eq 0 ] && unchanged; then
+        pass "$version again over $version with /S reinstalls cleanly: exit code 0, the same files, shortcuts and entry"
+    else
+        flunk "$version again over $version with /S: exit code $status, $(said_of_install)"
+    fi
+fi
+
+# --- Silent uninstall ---------------------------------------------------------
+# expect_nothing_left WHAT: a silent uninstall, after which nothing of the
+# programs is left and the registry holds no key (none of the vendor's) that
+# it did not before the first install.
+progdir_gone() { [ ! -e "$progdir" ]; }
+expect_nothing_left() {
+    local left added
+    timeout 300 wine "$progdir/Uninstall.exe" /S >"$build.uninstall.log" 2>&1; wineserver -w
+    # The uninstaller runs a copy of itself and returns at once: wait for it.
+    wait_until 30 progdir_gone
+    wineserver -w
+    left="$( { [ -e "$progdir" ] && echo "$progdir"; [ -e "$menu" ] && echo "$menu";
+               wine reg query "$uninstall_key" >/dev/null 2>&1 && echo "$uninstall_key"; } )"
+    if [ -z "$left" ]; then
+        pass "$1 leaves nothing of the programs"
+    else
+        flunk "$1 left: $(tr '\n' ' ' <<<"$left") (see $build.uninstall.log)"
+    fi
+    added="$(registry_keys | comm -13 "$scratch/registry-before" -)"
+    if [ -z "$added" ]; then
+        pass "$1: the registry holds every key it held before the install and no other, none of $vendor's"
+    else
+        flunk "$1 left in the registry: $(tr '\n' ' ' <<<"$added")"
+    fi
+}
+expect_nothing_left "silent uninstall"
+
+# --- Upgrade in place ---------------------------------------------------------
+if [ -n "$older_installer" ]; then
+    install_silently "$older_installer" "$build.upgrade.log"
+    if [ "$(installed_version)" = "$older_version" ] && [ -f "$progdir/$OlderOnlyFile" ]; then
+        install_silently "$installer" "$build.upgrade.log"
+        entries="$(registry | grep -c '^"DisplayName"="激光计算器')"
+        shown="$(registry | registry_part "$uninstall_entry" | sed -n 's/^"DisplayName"="\(.*\)"$/\1/p')"
+        if [ "$status" -eq 0 ] && [ "$entries" -eq 1 ] && [ "$(installed_version)" = "$version" ] \
+            && [ "$shown" = "激光计算器 $version" ]; then
+            pass "$version over $older_version with /S: one entry in Apps & Features, \"$shown\""
+        else
+            flunk "$version over $older_version with /S: exit code $status, $entries entries, \"$shown\" at version $(installed_version)"
+        fi
+        if [ "$(shortcuts)" = "$fresh_shortcuts" ]; then
+            pass "$version over $older_version: one set of shortcuts, as a fresh install's"
+        else
+            flunk "$version over $older_version: shortcuts $(shortcuts | tr '\n' ' ')"
+        fi
+        if [ ! -e "$progdir/$OlderOnlyFile" ] && [ -f "$progdir/bin/peakcalc.exe" ] && [ -f "$progdir/bin/dbmconv.exe" ]; then
+            pass "$version over $older_version: the file only $older_version shipped is gone, both programs in place"
+        else
+            flunk "$version over $older_version: $([ -e "$progdir/$OlderOnlyFile" ] && echo "$OlderOnlyFile still there" || echo "a program missing")"
+        fi
+        expect_nothing_left "after the upgrade, the silent uninstall"
+    else
+        flunk "the $older_version release did not install (see $build.upgrade.log)"
+    fi
 fi
 
 if $update_docs && [ "$failed" -eq 0 ]; then
     cp "$shots"/windows-{peakcalc,dbmconv}.png "$root/docs/"
 fi
+[ "$failed" -ne 0 ] || rm -rf "$elsewhere"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
