@@ -81,10 +81,12 @@ if [ "$part" != quick ]; then
     mkdir -p "$logs"
     set -m
     [ "$part" != whole ] || prepare windows-qt tools/windows/build.sh qt
+    prepare debian-roots tools/debian-package-check.sh --roots-only 12 13
     # The previous release's packages, which the upgrade proofs start from,
-    # are built in the roots.
-    prepare debian-roots bash -c 'tools/debian-package-check.sh --roots-only 12 13 &&
-        tools/previous-release.sh 12 >/dev/null && tools/previous-release.sh 13 >/dev/null'
+    # are built in the roots (each waits for its root to be made), off the
+    # path of the package checks, which need only the roots.
+    prepare previous-release bash -c 'tools/previous-release.sh 12 >/dev/null &&
+        tools/previous-release.sh 13 >/dev/null'
     set +m
 fi
 # Waits for what prepare started under NAME, if it did; fails with its log.
@@ -110,6 +112,7 @@ step "Debian 13 package" tools/debian-package-check.sh 13
 step reproducible tools/reproducible-check.sh
 step "Debian 12 arm64 package" tools/debian-package-check.sh --host=arm64 12
 step "arm64 reproducible" tools/reproducible-check.sh --host=arm64
+await previous-release
 step "Debian 12 upgrade" tools/apt-upgrade-check.sh 12
 step "Debian 13 upgrade" tools/apt-upgrade-check.sh 13
 step "arm64 suite emulated" tools/emulated-check.sh
