@@ -110,8 +110,11 @@ unpack_folder_in() { # parent
 # does for a root it made.
 # shellcheck disable=SC2016 # a hook's $1 is the root, as mmdebstrap hands it over
 in_debian_root() { # tarball folder step...
-    local unpack copy_in move_in steps=() step run copy_out
-    printf -v unpack 'zcat %q | tar -C "$1" --exclude="./dev/*" -x' "$1"
+    local upload unpack copy_in move_in steps=() step run copy_out
+    # The tarball goes in by mmdebstrap's upload, which reads it as the
+    # caller: a user's subordinate ids, inside, cannot read a private cache.
+    printf -v upload 'upload %q /root.tar.gz' "$1"
+    unpack='zcat "$1/root.tar.gz" | tar -C "$1" --exclude="./dev/*" -x && rm "$1/root.tar.gz"'
     printf -v copy_in 'copy-in %q /srv' "$2"
     printf -v move_in 'mv "$1"/srv/%q "$1/srv/work"' "${2##*/}"
     for step in "${@:3}"; do
@@ -124,7 +127,7 @@ in_debian_root() { # tarball folder step...
     printf -v copy_out 'copy-out /srv/work/out %q' "$2"
     mkdir -p "$2/out"
     mmdebstrap --quiet --mode=unshare --variant=custom --skip=update,setup,cleanup \
-        --setup-hook="$unpack" --customize-hook="$copy_in" \
+        --setup-hook="$upload" --setup-hook="$unpack" --customize-hook="$copy_in" \
         --customize-hook="$move_in" "${steps[@]}" \
         --customize-hook="$copy_out" - /dev/null
 }
