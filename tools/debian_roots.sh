@@ -116,7 +116,9 @@ in_debian_root() { # tarball folder step...
     printf -v upload 'upload %q /root.tar.gz' "$1"
     unpack='zcat "$1/root.tar.gz" | tar -C "$1" --exclude="./dev/*" -x && rm "$1/root.tar.gz"'
     printf -v copy_in 'copy-in %q /srv' "$2"
-    printf -v move_in 'mv "$1"/srv/%q "$1/srv/work"' "${2##*/}"
+    # Owned by the root's root, which a step's namespace of its own
+    # (emulated_step) maps, as it maps no other id.
+    printf -v move_in 'mv "$1"/srv/%q "$1/srv/work" && chown -R 0:0 "$1/srv/work"' "${2##*/}"
     for step in "${@:3}"; do
         case "$step" in
             --outside=*) run=${step#--outside=} ;;
