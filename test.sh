@@ -97,14 +97,16 @@ await() { # name
     unset "background[$1]"
 }
 
-step set-up tools/setup.sh --tests
-step formatting tools/format-check.sh
 if [ "$part" = quick ]; then
+    step set-up tools/setup.sh --tests
+    step formatting tools/format-check.sh
     step "fast tests" ctest --preset quick -j"$(nproc)"
     exit
 fi
+step formatting tools/format-check.sh
+# On the machine the suite runs under the sanitizers; as the normal build
+# makes it, inside Debian's builder on each release below.
 step "sanitizers and fuzzers" tools/sanitize-and-fuzz.sh
-step tests ctest --preset dev -j"$(nproc)"
 
 await debian-roots
 step "Debian 12 package" tools/debian-package-check.sh 12

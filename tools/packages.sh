@@ -114,6 +114,13 @@ need_subordinate_ids() {
     $sudo usermod --add-subuids "$range" --add-subgids "$range" "$user"
 }
 
+# The decimal-comma locale the suite tests under.
+need_decimal_comma_locale() {
+    locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+    echo "Generating the de_DE.UTF-8 locale"
+    $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+}
+
 # need_packages_for run|tests|whole: all that this much of the work needs,
 # each taking what the ones before it take.
 need_packages_for() {
@@ -129,6 +136,7 @@ need_packages_for() {
                 "$build, $(control_field debian/tests/control Depends | sed 's/@, *//g')"
             need_packages "${check_packages[@]}"
             need_subordinate_ids
+            need_decimal_comma_locale
             [ "$1" = tests ] || need_packages "${whole_packages[@]}"
             ;;
         *) fail "need_packages_for: no list '$1'" ;;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the asan preset), then the libFuzzer targets
-# (the fuzz preset), each run for a bounded time from the committed seed
-# corpus.
+# (the fuzz preset), side by side, each for a bounded time from the
+# committed seed corpus.
 #
 #   tools/sanitize-and-fuzz.sh            both halves
 #   tools/sanitize-and-fuzz.sh sanitize   the sanitized test suite only
@@ -30,8 +30,10 @@ fuzz() {
     cmake --preset fuzz >/dev/null
     cmake --build --preset fuzz -j "$jobs"
     mkdir -p "$build/artifacts"
-    local program target dict
-    # The fuzzers are the ones fuzz/CMakeLists.txt names and the build made.
+    local program target dict pids=() targets=()
+    # The fuzzers are the ones fuzz/CMakeLists.txt names and the build made;
+    # each is bounded by time alone, so they run side by side.
+    mkdir -p "$build/logs"
     for program in "$build"/fuzz/fuzz_*; do
         [[ -f "$program" && -x "$program" ]] || continue
         target="$(basename "$program")"
@@ -40,19 +42,27 @@ fuzz() {
             dict=(-dict="$root/fuzz/${target#fuzz_}.dict")
         fi
         # New inputs go to the build tree; the committed seeds stay as they are.
-        mkdir -p "$build/corpus/$target" "$build/logs"
-        echo "== $target: ${seconds}s"
-        local log="$build/logs/$target.log" status=0
+        mkdir -p "$build/corpus/$target"
         "$program" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
             -artifact_prefix="$build/artifacts/$target-" "${dict[@]}" \
-            "$build/corpus/$target" "$root/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
+            "$build/corpus/$target" "$root/fuzz/corpus/$target" >"$build/logs/$target.log" 2>&1 &
+        pids+=($!)
+        targets+=("$target")
+    done
+    ((${#targets[@]})) || { echo "the fuzz build made no fuzzer" >&2; exit 1; }
+    local i status found=0 log
+    for i in "${!targets[@]}"; do
+        target="${targets[$i]}" log="$build/logs/${targets[$i]}.log" status=0
+        wait "${pids[$i]}" || status=$?
+        echo "== $target: ${seconds}s"
         grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
         if [ "$status" -ne 0 ]; then
             tail -n 40 "$log" >&2
             echo "$target found a fault (status $status); the input is kept in $build/artifacts" >&2
-            exit 1
+            found=1
         fi
     done
+    return "$found"
 }
 
 case "$what" in

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the work needs (only what is missing), then configures and
-# builds with a preset of CMakePresets.json. Used by run.sh and test.sh; safe
-# to run again.
+# builds with a preset of CMakePresets.json. Used by run.sh and by
+# test.sh --quick; safe to run again.
 #   tools/setup.sh           what running needs: the programs (build/release)
 #   tools/setup.sh --tests   also what the test suite needs, and the programs
 #                            with their tests (build/dev)
@@ -15,14 +15,6 @@ case "${1:-}" in
     *) fail "usage: tools/setup.sh [--tests]" ;;
 esac
 need_packages_for "$list"
-
-if [ "$list" != run ]; then
-    # The decimal-comma locale the suite tests under.
-    if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-        echo "Generating the de_DE.UTF-8 locale"
-        $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
-    fi
-fi
 
 cd "$project_root"
 # Configuring says little that matters unless it fails; then all it said.

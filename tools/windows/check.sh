@@ -225,6 +225,14 @@ WINEPATH="$(winpath "$qt_prefix/bin");${mingw_dirs[0]};${mingw_dirs[1]}"
 export WINEPATH
 wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /t REG_SZ /d windows /f >/dev/null 2>&1 \
     || fail "could not set the tests' platform in Wine's environment"
+# The private X server runs no window manager, and Wine waits up to two
+# seconds for one each time a window it hands the window manager maps or
+# goes: with a window made afresh for each test, that was nearly all of the
+# suites' six minutes. For the suites alone Wine keeps the windows to itself
+# (Managed=N); the installed programs below run with Wine's defaults.
+unmanaged='HKCU\Software\Wine\X11 Driver'
+wine reg add "$unmanaged" /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 \
+    || fail "could not leave the tests' windows unmanaged"
 wineserver -w
 for t in "${tests[@]}"; do
     exe="$(find "$build" -maxdepth 3 -name "$t.exe" -print -quit)"
@@ -241,6 +249,7 @@ done
 unset WINEPATH
 wine reg delete 'HKCU\Environment' /v QT_QPA_PLATFORM /f >/dev/null 2>&1 \
     || fail "could not take the tests' platform out of Wine's environment"
+wine reg delete "$unmanaged" /f >/dev/null 2>&1 || fail "could not give the window manager back its windows"
 wineserver -w
 
 # --- Silent install -----------------------------------------------------------
