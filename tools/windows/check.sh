@@ -568,12 +568,15 @@ for name in peakcalc dbmconv; do
 done
 
 # --- The other builders ------------------------------------------------------
-# builder_packages NAME PID: waits for that builder; prints its installer's
-# and its zip's paths.
+# builder_packages NAME PID: waits for that builder, then sets
+# built_by_builder to its installer's and its zip's paths. Waited for in
+# this shell: a command substitution's subshell cannot wait for a builder
+# still at work, and would take it for failed.
 builder_packages() {
-    wait "$2" && tail -n2 "$elsewhere/$1.log"
+    wait "$2" && built_by_builder="$(tail -n2 "$elsewhere/$1.log")"
 }
-if again="$(builder_packages again "${builders[0]}")"; then
+if builder_packages again "${builders[0]}"; then
+    again="$built_by_builder"
     again_installer="$(head -n1 <<<"$again")" again_zip="$(tail -n1 <<<"$again")"
     if cmp -s "$installer" "$again_installer" && cmp -s "$zip" "$again_zip"; then
         pass "the signed installer and zip: the same bytes from a second builder in another folder, with umask 077, in another time zone"
@@ -585,7 +588,8 @@ else
     flunk "the second builder failed (see $elsewhere/again.log)"
 fi
 older_installer=""
-if older="$(builder_packages older "${builders[1]}")"; then
+if builder_packages older "${builders[1]}"; then
+    older="$built_by_builder"
     older_installer="$(head -n1 <<<"$older")"
     older_version="$(version_of "$older_installer")"
     said="$(grep -m1 '^Not signed:' "$elsewhere/older.log")"
