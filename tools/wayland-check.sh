@@ -66,6 +66,8 @@ status=0
 for program in "$@"; do
     name=$(basename "$program")
     log="$runtime/$name.wayland.log"
+    # There before the program is: the loop below may read it first.
+    : >"$log"
     env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" \
         XDG_RUNTIME_DIR="$runtime" WAYLAND_DEBUG=1 "$program" >/dev/null 2>"$log" &
     pid=$!
