@@ -193,7 +193,14 @@ trap finish EXIT
 if ! { wineboot -i >"$build.wineboot.log" 2>&1 && wineserver -w; }; then
     fail "Wine cannot start a prefix in $WINEPREFIX (see $build.wineboot.log)"
 fi
-winpath() { winepath -w "$1" 2>/dev/null; }
+# A path as Windows programs under Wine name it: a fresh prefix maps drive Z:
+# to the root of the file system. Named here rather than by winepath, which
+# on a busy machine once answered nothing.
+[ "$(readlink "$WINEPREFIX/dosdevices/z:")" = / ] || fail "Wine's prefix has no drive Z: for the root of the file system"
+winpath() {
+    local path
+    path="$(realpath -m -- "$1")" && printf 'Z:%s\n' "${path//\//\\}"
+}
 # Windows has the faces the forms name; the fresh prefix has not, and would
 # draw them in a tiny fallback. Wine maps them onto this machine's CJK font.
 # So too the default face Wine gives a program (Tahoma, "MS Shell Dlg"),
