@@ -8,7 +8,8 @@
 #   tools/sanitize-and-fuzz.sh sanitize   the sanitized test suite only
 #   tools/sanitize-and-fuzz.sh fuzz       the fuzzers only
 #
-# FUZZ_SECONDS (60) bounds each fuzzer; JOBS (2) bounds parallel work.
+# FUZZ_SECONDS (60) bounds each fuzzer; JOBS (2) bounds the builds' and
+# the sanitized suite's parallel work.
 # Needs clang, libclang-rt-dev (libFuzzer) and libgmp-dev besides the
 # build's own packages. Any finding makes the script fail.
 set -euo pipefail

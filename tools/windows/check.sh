@@ -583,8 +583,7 @@ builder_packages() {
     wait "$2" && built_by_builder="$(tail -n2 "$elsewhere/$1.log")"
 }
 if builder_packages again "${builders[0]}"; then
-    again="$built_by_builder"
-    again_installer="$(head -n1 <<<"$again")" again_zip="$(tail -n1 <<<"$again")"
+    again_installer="$(head -n1 <<<"$built_by_builder")" again_zip="$(tail -n1 <<<"$built_by_builder")"
     if cmp -s "$installer" "$again_installer" && cmp -s "$zip" "$again_zip"; then
         pass "the signed installer and zip: the same bytes from a second builder in another folder, with umask 077, in another time zone"
     else
@@ -596,8 +595,7 @@ else
 fi
 older_installer=""
 if builder_packages older "${builders[1]}"; then
-    older="$built_by_builder"
-    older_installer="$(head -n1 <<<"$older")"
+    older_installer="$(head -n1 <<<"$built_by_builder")"
     older_version="$(version_of "$older_installer")"
     said="$(grep -m1 '^Not signed:' "$elsewhere/older.log")"
     if [ -n "$said" ] && ! verifies "$older_installer" && grep -qF "No signature found" "$scratch/verify.log"; then
