@@ -1,0 +1,2 @@
+// Compiled only to make the precompiled headers that the tests take
+// (tests/CMakeLists.txt).
