@@ -4,7 +4,10 @@
 # then both programs, a portable zip and an NSIS installer, signed when the
 # environment names the vendor's key (tools/windows/sign.sh). The last two
 # lines printed are the paths of the installer and the zip.
-#   tools/windows/build.sh          everything
+#   tools/windows/build.sh          everything, the tests that
+#                                   tools/windows/check.sh runs among it
+#   tools/windows/build.sh packages the installer and the zip alone, as a
+#                                   builder of the release makes them
 #   tools/windows/build.sh qt       only the cached Qt (prints its folder)
 #   tools/windows/build.sh source   only Qt's source, where Qt is not cached
 #                                   yet: the one step that runs apt, so
@@ -15,7 +18,7 @@ set -euo pipefail
 root="$project_root"
 
 what="${1:-all}"
-case "$what" in all|qt|source) ;; *) fail "unknown step '$what' (use: all, qt, source)" ;; esac
+case "$what" in all|packages|qt|source) ;; *) fail "unknown step '$what' (use: all, packages, qt, source)" ;; esac
 
 triple=x86_64-w64-mingw32
 toolchain="$root/cmake/windows/mingw-w64-x86_64.cmake"
@@ -163,7 +166,9 @@ fresh=()
     || fresh=(--fresh)
 cd "$root"
 mkdir -p "$build"
-QT_WINDOWS_PREFIX="$qt_prefix" cmake "${fresh[@]}" --preset windows >"$build.configure.log" 2>&1 \
+testing=()
+[ "$what" != packages ] || testing=(-DBUILD_TESTING=OFF)
+QT_WINDOWS_PREFIX="$qt_prefix" cmake "${fresh[@]}" --preset windows "${testing[@]}" >"$build.configure.log" 2>&1 \
     || fail "configuring the Windows build failed (see $build.configure.log)"
 cmake --build --preset windows >"$build.build.log" 2>&1 \
     || fail "building peakcalc.exe and dbmconv.exe failed (see $build.build.log)"

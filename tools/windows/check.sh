@@ -112,10 +112,11 @@ version="$(version_of "$installer")"
 
 # Two more builders, in the background while Wine proves the first build,
 # each a clone of this checkout as it stands (its edits not yet committed
-# too) in build/windows-builders/, built by its own build.sh: one the same
-# release (with another umask and time zone), the other the older release (the previous entry of
-# debian/changelog on top, with a file that only it ships), unsigned, as a
-# build without the vendor's key is.
+# too) in build/windows-builders/, making the installer and the zip alone
+# by its own build.sh, without the tests: one the same release (with
+# another umask and time zone), the other the older release (the previous
+# entry of debian/changelog on top, with a file that only it ships),
+# unsigned, as a build without the vendor's key is.
 elsewhere="$root/build/windows-builders"
 rm -rf "$elsewhere"
 mkdir -p "$elsewhere"
@@ -124,7 +125,7 @@ build_elsewhere() { # name [command to change the clone with...]
     git clone --quiet --no-hardlinks "$root" "$clone" \
         && { git -C "$root" diff --binary HEAD | git -C "$clone" apply --allow-empty; } \
         && (cd "$clone" && "${@:2}") \
-        && "$clone/tools/windows/build.sh"
+        && "$clone/tools/windows/build.sh" packages
 }
 OlderOnlyFile="only-in-the-older-release.txt"
 make_older() {
