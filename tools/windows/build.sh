@@ -50,7 +50,7 @@ qt_options=(
     -no-feature-sql -no-feature-network -no-feature-dbus -no-opengl
     -no-feature-tabletevent
     -no-feature-concurrent -no-feature-xml -no-feature-printsupport
-    -no-feature-jpeg   # every picture the programs show is PNG or ICO
+    -no-feature-jpeg -no-feature-gif   # every picture the programs show is PNG or ICO
     # Neither shipped nor used by the tests, which run on the windows
     # platform plugin: the Direct2D platform plugin, a second copy of the
     # windows one (direct2d1_1 builds only that; direct2d itself stays, for
