@@ -53,14 +53,14 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # foreground, before anything starts in the background: apt runs nowhere
 # else.
 install_for() {
-    # shellcheck source=tools/packages.sh
-    . tools/packages.sh
+    # shellcheck source=tools/lib/packages.sh
+    . tools/lib/packages.sh
     need_packages_for "$1"
 }
 case "$part" in
     whole)
         step packages install_for whole
-        step "Qt for Windows' source" tools/windows/build.sh source
+        step "Qt for Windows' source" tools/release/windows/build.sh source
         ;;
     linux) step packages install_for tests ;;
 esac
@@ -80,13 +80,13 @@ prepare() { # name command...
 if [ "$part" != quick ]; then
     mkdir -p "$logs"
     set -m
-    [ "$part" != whole ] || prepare windows-qt tools/windows/build.sh qt
-    prepare debian-roots tools/debian-package-check.sh --roots-only 12 13
+    [ "$part" != whole ] || prepare windows-qt tools/release/windows/build.sh qt
+    prepare debian-roots tools/release/debian/package.sh --roots-only 12 13
     # The previous release's packages, which the upgrade proofs start from,
     # are built in the roots (each waits for its root to be made), off the
     # path of the package checks, which need only the roots.
-    prepare previous-release bash -c 'tools/previous-release.sh 12 >/dev/null &&
-        tools/previous-release.sh 13 >/dev/null'
+    prepare previous-release bash -c 'tools/release/debian/previous-release.sh 12 >/dev/null &&
+        tools/release/debian/previous-release.sh 13 >/dev/null'
     set +m
 fi
 # Waits for what prepare started under NAME, if it did; fails with its log.
@@ -99,26 +99,26 @@ await() { # name
 
 if [ "$part" = quick ]; then
     step set-up tools/setup.sh --tests
-    step formatting tools/format-check.sh
+    step formatting tools/test/format-check.sh
     step "fast tests" ctest --preset quick -j"$(nproc)"
     exit
 fi
-step formatting tools/format-check.sh
+step formatting tools/test/format-check.sh
 # On the machine the suite runs under the sanitizers; as the normal build
 # makes it, inside Debian's builder on each release below.
-step "sanitizers and fuzzers" tools/sanitize-and-fuzz.sh
+step "sanitizers and fuzzers" tools/test/sanitize-and-fuzz.sh
 
 await debian-roots
-step "Debian 12 package" tools/debian-package-check.sh 12
-step "Debian 13 package" tools/debian-package-check.sh 13
-step reproducible tools/reproducible-check.sh
-step "Debian 12 arm64 package" tools/debian-package-check.sh --host=arm64 12
-step "arm64 reproducible" tools/reproducible-check.sh --host=arm64
+step "Debian 12 package" tools/release/debian/package.sh 12
+step "Debian 13 package" tools/release/debian/package.sh 13
+step reproducible tools/release/debian/reproducible.sh
+step "Debian 12 arm64 package" tools/release/debian/package.sh --host=arm64 12
+step "arm64 reproducible" tools/release/debian/reproducible.sh --host=arm64
 await previous-release
-step "Debian 12 upgrade" tools/apt-upgrade-check.sh 12
-step "Debian 13 upgrade" tools/apt-upgrade-check.sh 13
-step "arm64 suite emulated" tools/emulated-check.sh
-step "arm64 package emulated" tools/emulated-package-check.sh
+step "Debian 12 upgrade" tools/release/debian/apt-upgrade.sh 12
+step "Debian 13 upgrade" tools/release/debian/apt-upgrade.sh 13
+step "arm64 suite emulated" tools/release/arm64/emulated-suite.sh
+step "arm64 package emulated" tools/release/arm64/emulated-package.sh
 [ "$part" = whole ] || exit 0
 
 # The Windows proof runs in a fresh clone of the last commit: it proves the
@@ -126,10 +126,10 @@ step "arm64 package emulated" tools/emulated-package-check.sh
 # Kept in the build folder when the proof fails, with its logs.
 clone="$root/build/windows-proof"
 rm -rf "$clone"
-. tools/project.sh
+. tools/lib/project.sh
 clone_head "$clone"
 await windows-qt
-if step "Windows proof" "$clone/tools/windows/check.sh"; then
+if step "Windows proof" "$clone/tools/release/windows/check.sh"; then
     rm -rf "$clone" "$logs"
 else
     echo "the Windows proof failed; its clone, with its logs, is kept in $clone" >&2

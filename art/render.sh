@@ -6,8 +6,8 @@
 # icotool (icoutils) and convert (imagemagick).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
-# shellcheck source=tools/packages.sh
-. ../tools/packages.sh
+# shellcheck source=tools/lib/packages.sh
+. ../tools/lib/packages.sh
 need_packages librsvg2-bin icoutils imagemagick
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT

@@ -6,8 +6,8 @@
 #   tools/setup.sh --tests   also what the test suite needs, and the programs
 #                            with their tests (build/dev)
 set -euo pipefail
-# shellcheck source=tools/packages.sh
-. "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
+# shellcheck source=tools/lib/packages.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/packages.sh"
 
 case "${1:-}" in
     "") list=run preset=release ;;

@@ -9,8 +9,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-$root/build/bench}"
 seconds="${2:-60}"
 
-. "$root/tools/private_x_server.sh"
-. "$root/tools/window_driving.sh"
+. "$root/tools/lib/private-x-server.sh"
+. "$root/tools/lib/window-driving.sh"
 "$build/dbmconv/dbmconv" >/dev/null 2>&1 &
 app=$!
 trap 'kill "$app" 2>/dev/null || true; stop_private_x_server' EXIT

@@ -11,7 +11,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-$root/build/bench}"
 rounds="${2:-30}"
 
-probe="$build/tools/window_probe/window_probe"
+probe="$build/tools/desktop/window_probe/window_probe"
 declare -A program=(
     [floor]="$build/bench/bare_window"
     [peakcalc]="$build/peakcalc/peakcalc"
@@ -24,7 +24,7 @@ for p in "$probe" "${program[@]}"; do
     [ -x "$p" ] || { echo "missing $p: configure with -DBUILD_BENCHMARKS=ON and build first" >&2; exit 1; }
 done
 
-. "$root/tools/private_x_server.sh"
+. "$root/tools/lib/private-x-server.sh"
 
 declare -A times memory
 for ((r = 0; r < rounds; r++)); do

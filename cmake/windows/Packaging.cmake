@@ -32,12 +32,12 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY "${CMAKE_INSTALL_BINDIR}")
 # a commit; installed files carry the time they were installed.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off")
 
-# Signing (tools/windows/sign.sh, which does nothing without the vendor's
+# Signing (tools/release/windows/sign.sh, which does nothing without the vendor's
 # key): each program and library CPack stages, before it is packed, then the
 # uninstaller and the installer as makensis writes them. makensis runs its
 # commands through the shell in the builder's locale, which may not carry the
 # product's Chinese name: the build's own script holds it.
-set(sign_script "${PROJECT_SOURCE_DIR}/tools/windows/sign.sh")
+set(sign_script "${PROJECT_SOURCE_DIR}/tools/release/windows/sign.sh")
 set(CPACK_WINDOWS_SIGN "${PROJECT_BINARY_DIR}/sign-for-windows.sh")
 foreach(word IN ITEMS sign_script CPACK_NSIS_PACKAGE_NAME CPACK_NSIS_URL_INFO_ABOUT)
     string(REPLACE "'" "'\\''" ${word}_quoted "${${word}}")

@@ -1,4 +1,4 @@
-# Included by Qt's own CMake run when tools/windows/build.sh builds Qt for
+# Included by Qt's own CMake run when tools/release/windows/build.sh builds Qt for
 # Windows (CMAKE_PROJECT_QtBase_INCLUDE), after QtBase's project() call.
 # Qt for Windows is the long pole of a first test run, and its time goes
 # into parsing the same headers and instantiating the same templates in

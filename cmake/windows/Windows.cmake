@@ -1,5 +1,5 @@
 # What the Windows build adds to the project; included only when building for
-# Windows (tools/windows/build.sh cross-builds with the toolchain file beside).
+# Windows (tools/release/windows/build.sh cross-builds with the toolchain file beside).
 
 # The host's rcc compresses resources with zstd, which this Windows Qt is built
 # without; plain zlib keeps the resources readable (and links).

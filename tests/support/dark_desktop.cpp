@@ -12,7 +12,7 @@ namespace testsupport {
 
 QPalette dark_desktop_palette()
 {
-    // The scheme tools/dark-desktop-check.sh gives the real programs.
+    // The scheme tools/desktop/dark-desktop-check.sh gives the real programs.
     const QSettings scheme(QStringLiteral(":/support/dark_desktop.kdeglobals"),
                            QSettings::IniFormat);
     const auto colour = [&scheme](const char *key) {

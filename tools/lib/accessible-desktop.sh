@@ -1,10 +1,10 @@
 # shellcheck shell=bash
 # Sourced by the scripts that drive the programs' windows as a screen reader
-# meets them (tools/screenshots.sh, tools/dark-desktop-check.sh): a private
+# meets them (tools/desktop/screenshots.sh, tools/desktop/dark-desktop-check.sh): a private
 # virtual X server and a private session bus, on which the programs show
 # their accessibility bus, and a scratch folder ($scratch). All of it, and a
 # program still running, goes when the sourcing script ends, also by Ctrl-C
-# or SIGTERM; nothing on the user's own desktop or buses is touched. Needs tools/project.sh (fail) sourced first, and what
+# or SIGTERM; nothing on the user's own desktop or buses is touched. Needs tools/lib/project.sh (fail) sourced first, and what
 # tools/setup.sh --tests installs: the X server, the buses, the Python
 # bindings of the accessibility bus, xdotool and imagemagick.
 
@@ -13,11 +13,11 @@ trap 'exit 143' TERM
 # The X server makes a runtime folder of its own, where the bus launcher puts
 # the accessibility bus's socket, and removes it when it stops.
 unset XDG_RUNTIME_DIR
-# shellcheck source=tools/private_x_server.sh
-. "$(dirname "${BASH_SOURCE[0]}")/private_x_server.sh"
-# shellcheck source=tools/window_driving.sh
-. "$(dirname "${BASH_SOURCE[0]}")/window_driving.sh"
-# shellcheck source=tools/examples.sh
+# shellcheck source=tools/lib/private-x-server.sh
+. "$(dirname "${BASH_SOURCE[0]}")/private-x-server.sh"
+# shellcheck source=tools/lib/window-driving.sh
+. "$(dirname "${BASH_SOURCE[0]}")/window-driving.sh"
+# shellcheck source=tools/lib/examples.sh
 . "$(dirname "${BASH_SOURCE[0]}")/examples.sh"
 
 scratch="" program="" private_bus=""
@@ -74,14 +74,14 @@ stop_program() {
     program=""
 }
 
-# accessible_window STEP...: takes the steps of tools/accessible-window.py in
+# accessible_window STEP...: takes the steps of tools/lib/accessible-window.py in
 # the window of $program.
 accessible_window() {
     "$(dirname "${BASH_SOURCE[0]}")/accessible-window.py" "$program" "$@"
 }
 
 # example_picture OUTPUT EXAMPLE [MEASURED...] -- COMMAND...: starts COMMAND,
-# sets the example EXAMPLE (tools/examples.sh: peakcalc or dbmconv) in its
+# sets the example EXAMPLE (tools/lib/examples.sh: peakcalc or dbmconv) in its
 # fields by their accessible names, presses its key, and waits until the
 # answer field reads the answer. Keeps the rectangle of each control named
 # MEASURED within the window ("x y w h") in the array `rects`, saves the
@@ -110,7 +110,7 @@ example_picture() {
 }
 
 # box_picture OUTPUT STEP... -- COMMAND...: starts COMMAND and takes the
-# steps STEP (tools/accessible-window.py) that open a box; saves the box as
+# steps STEP (tools/lib/accessible-window.py) that open a box; saves the box as
 # the picture OUTPUT once it is drawn, and keeps the rectangle of its text
 # within it ("x y w h") in the array `rects`; then closes the box by its
 # button, waits until it has gone, and ends the program.

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Starts each program on a private virtual X server, shows it its example
-# (tools/examples.sh) as a screen reader would, over the accessibility bus:
+# (tools/lib/examples.sh) as a screen reader would, over the accessibility bus:
 # each field found by its accessible name and given its value, the key
 # pressed, the answer read back; then saves a picture of its window into
 # docs/. Fails when a control is not found by its name or the answer is not
 # the example's.
-#   tools/screenshots.sh              the programs as run.sh builds them
-#   tools/screenshots.sh build-dir    the programs of another build
+#   tools/desktop/screenshots.sh              the programs as run.sh builds them
+#   tools/desktop/screenshots.sh build-dir    the programs of another build
 set -euo pipefail
-# shellcheck source=tools/packages.sh
-. "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
+# shellcheck source=tools/lib/packages.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/packages.sh"
 root="$project_root"
 
 if [ -n "${1:-}" ]; then
@@ -21,8 +21,8 @@ fi
 
 # Tall enough for dbmconv at 200 %.
 PRIVATE_X_SCREEN=1280x1200x24
-# shellcheck source=tools/accessible_desktop.sh
-. "$root/tools/accessible_desktop.sh"
+# shellcheck source=tools/lib/accessible-desktop.sh
+. "$root/tools/lib/accessible-desktop.sh"
 
 # shoot PROGRAM PICTURE [SETTING...]: PROGRAM after its example as
 # docs/PICTURE, started with the environment settings SETTING.

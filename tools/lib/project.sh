@@ -3,7 +3,7 @@
 # Sourced by every command in tools/: what they all need to know about the
 # project and how they fail.
 
-project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 # Where what takes long to make (Qt for Windows, the clean Debian roots) is kept
 # between runs, outside the checkout.

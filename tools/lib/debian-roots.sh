@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Sourced by the scripts that build and prove the Debian package
-# (tools/debian-package-check.sh, tools/reproducible-check.sh): clean roots of
+# (tools/release/debian/package.sh, tools/release/debian/reproducible.sh): clean roots of
 # a Debian release, as tarballs that mmdebstrap makes from the machine's own
 # Debian archive, each made once and kept in the project's cache under a
 # name keyed by what it holds.
@@ -10,10 +10,10 @@
 #       the tarball's path, made first if missing: buildd is what sbuild
 #       builds in, minbase what piuparts and autopkgtest install into
 #   unpack_folder_in PARENT          a new folder for sbuild to unpack a root
-#                                    in (tools/sbuild.conf), on PARENT's
+#                                    in (tools/release/debian/sbuild.conf), on PARENT's
 #                                    filesystem; the caller removes it
 #   disk_parent                      where a root is unpacked on disk
-# shellcheck source=tools/project.sh
+# shellcheck source=tools/lib/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 
 debian_suite() {

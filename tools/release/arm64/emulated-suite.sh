@@ -7,13 +7,13 @@
 # through qemu-aarch64 (CMAKE_CROSSCOMPILING_EMULATOR). The tests that start
 # the programs themselves need the kernel to run an arm64 child: Debian 13's
 # qemu-aarch64 is registered for it with binfmt_misc, in an instance of a
-# user namespace of the suite's own (emulated_step, tools/debian_roots.sh),
+# user namespace of the suite's own (emulated_step, tools/lib/debian-roots.sh),
 # so the machine's own handlers stay as they are. Needs no package on the
 # machine beyond mmdebstrap's. The build and its log are in build/emulated/.
-#   tools/emulated-check.sh
+#   tools/release/arm64/emulated-suite.sh
 set -euo pipefail
-# shellcheck source=tools/debian_roots.sh
-. "$(dirname "${BASH_SOURCE[0]}")/debian_roots.sh"
+# shellcheck source=tools/lib/debian-roots.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/debian-roots.sh"
 started=$SECONDS
 out="$project_root/build/emulated"
 rm -rf "$out"

@@ -7,11 +7,11 @@
 # removed when it ends; it is never written into the repository, a log or a
 # command line. The public key goes beside the suites as the keyring users
 # name in Signed-By. Publishing the folder on a web server is the vendor's.
-#   APT_SIGNING_KEY=... tools/apt-repository.sh FOLDER SUITE PACKAGE.deb...
+#   APT_SIGNING_KEY=... tools/release/debian/apt-repository.sh FOLDER SUITE PACKAGE.deb...
 set -euo pipefail
-# shellcheck source=tools/project.sh
-. "$(dirname "${BASH_SOURCE[0]}")/project.sh"
-(($# >= 3)) || fail "usage: APT_SIGNING_KEY=... tools/apt-repository.sh FOLDER SUITE PACKAGE.deb..."
+# shellcheck source=tools/lib/project.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/project.sh"
+(($# >= 3)) || fail "usage: APT_SIGNING_KEY=... tools/release/debian/apt-repository.sh FOLDER SUITE PACKAGE.deb..."
 [ -n "${APT_SIGNING_KEY:-}" ] || fail "APT_SIGNING_KEY holds no signing key"
 key=$APT_SIGNING_KEY
 unset APT_SIGNING_KEY

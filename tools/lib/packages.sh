@@ -1,12 +1,12 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # the names it sets are for the sourcing script
 # Sourced by the scripts that install what they need (tools/setup.sh,
-# tools/windows/build.sh, art/render.sh): what each part of the work needs,
+# tools/release/windows/build.sh, art/render.sh): what each part of the work needs,
 # and one way to run apt and to install what is missing. What building and
 # proving the programs needs on Linux is written once, in debian/control
 # (Build-Depends; what only the tests need marked <!nocheck>) and in
 # debian/tests/control (Depends); the lists here are the tools around them.
-# shellcheck source=tools/project.sh
+# shellcheck source=tools/lib/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 
 # The checks the test command makes on the machine itself, and Debian's

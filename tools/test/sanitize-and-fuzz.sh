@@ -4,16 +4,16 @@
 # (the fuzz preset), side by side, each for a bounded time from the
 # committed seed corpus.
 #
-#   tools/sanitize-and-fuzz.sh            both halves
-#   tools/sanitize-and-fuzz.sh sanitize   the sanitized test suite only
-#   tools/sanitize-and-fuzz.sh fuzz       the fuzzers only
+#   tools/test/sanitize-and-fuzz.sh            both halves
+#   tools/test/sanitize-and-fuzz.sh sanitize   the sanitized test suite only
+#   tools/test/sanitize-and-fuzz.sh fuzz       the fuzzers only
 #
 # FUZZ_SECONDS (60) bounds each fuzzer; JOBS (2) bounds the builds' and
 # the sanitized suite's parallel work.
 # Needs clang, libclang-rt-dev (libFuzzer) and libgmp-dev besides the
 # build's own packages. Any finding makes the script fail.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 jobs="${JOBS:-2}"
 seconds="${FUZZ_SECONDS:-60}"
 what="${1:-all}"

@@ -2,7 +2,7 @@
 """Drives a running program's window as a screen reader meets it: over the
 accessibility bus (AT-SPI), each control found by its accessible name.
 
-  tools/accessible-window.py [--wait SECONDS] PID STEP...
+  tools/lib/accessible-window.py [--wait SECONDS] PID STEP...
 
 Waits until the program PID shows a window on the bus, then takes the steps
 in order:
@@ -39,7 +39,7 @@ signal.signal(signal.SIGINT, signal.SIG_DFL)
 # Without a session bus the bindings end the process at import, unexplained.
 if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
     sys.exit(f"{os.path.basename(sys.argv[0])}: no session bus "
-             "(tools/accessible_desktop.sh starts a private one)")
+             "(tools/lib/accessible-desktop.sh starts a private one)")
 
 import pyatspi  # noqa: E402
 

@@ -8,7 +8,7 @@
 # toplevel's surface. The headless compositor takes no input and nothing
 # outside a Wayland client can ask its window to close, so once mapped each
 # program is ended with SIGTERM; it must still be running by then.
-#   tools/wayland-check.sh /usr/bin/peakcalc /usr/bin/dbmconv
+#   tools/desktop/wayland-check.sh /usr/bin/peakcalc /usr/bin/dbmconv
 # Needs weston and qt6-wayland.
 set -euo pipefail
 (($#)) || { echo "usage: $0 program..." >&2; exit 2; }

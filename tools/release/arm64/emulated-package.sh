@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
-# Installs the arm64 package, which tools/debian-package-check.sh
+# Installs the arm64 package, which tools/release/debian/package.sh
 # --host=arm64 12 left in build/debian/12-arm64/, in a fresh copy of Debian
 # 12's clean minimal root with arm64 added as a foreign architecture, so
 # apt brings the arm64 libraries it depends on; starts both arm64 programs
 # there under QEMU's user emulation (Debian 12's qemu-aarch64-static,
 # registered with binfmt_misc in a user namespace of the check's own:
-# emulated_step, tools/debian_roots.sh) on a virtual X server, drives each
-# by accessible name with its example (tools/examples.sh, as
-# tools/screenshots.sh does), and purges the package. The X server, the
+# emulated_step, tools/lib/debian-roots.sh) on a virtual X server, drives each
+# by accessible name with its example (tools/lib/examples.sh, as
+# tools/desktop/screenshots.sh does), and purges the package. The X server, the
 # buses and the accessibility tools are the root's own amd64 ones. The log
 # is build/emulated/package.log.
-#   tools/emulated-package-check.sh
+#   tools/release/arm64/emulated-package.sh
 set -euo pipefail
-# shellcheck source=tools/debian_roots.sh
-. "$(dirname "${BASH_SOURCE[0]}")/debian_roots.sh"
+# shellcheck source=tools/lib/debian-roots.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/debian-roots.sh"
 started=$SECONDS
 package=$(echo "$project_root"/build/debian/12-arm64/laser-calculators_*_arm64.deb)
-[ -f "$package" ] || fail "no arm64 package in build/debian/12-arm64: tools/debian-package-check.sh --host=arm64 12 makes it"
+[ -f "$package" ] || fail "no arm64 package in build/debian/12-arm64: tools/release/debian/package.sh --host=arm64 12 makes it"
 out="$project_root/build/emulated"
 mkdir -p "$out"
 work=$(mktemp -d)
@@ -24,7 +24,7 @@ trap 'rm -rf "$work"' EXIT
 cp "$package" "$work/"
 git -C "$project_root" archive HEAD tools | tar -x -C "$work"
 
-# What driving a program by accessible name needs (tools/accessible_desktop.sh),
+# What driving a program by accessible name needs (tools/lib/accessible-desktop.sh),
 # and file, which says what the programs were built for.
 needs="xvfb xdotool imagemagick dbus-daemon at-spi2-core python3 python3-pyatspi fonts-wqy-microhei file"
 cat >"$work/install.sh" <<END
@@ -39,8 +39,8 @@ cat >"$work/drive.sh" <<'END'
 set -euo pipefail
 cd /srv/work
 file /usr/bin/peakcalc /usr/bin/dbmconv
-. tools/project.sh
-. tools/accessible_desktop.sh
+. tools/lib/project.sh
+. tools/lib/accessible-desktop.sh
 for app in peakcalc dbmconv; do
     example_picture "$scratch/$app.png" "$app" -- "/usr/bin/$app"
     field="${app}_answer[0]" value="${app}_answer[1]"

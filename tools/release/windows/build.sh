@@ -2,19 +2,19 @@
 # Makes the Windows release on this Debian machine: Qt for Windows built once
 # from Debian's own qt6-base source (kept in a cache outside the checkout),
 # then both programs, a portable zip and an NSIS installer, signed when the
-# environment names the vendor's key (tools/windows/sign.sh). The last two
+# environment names the vendor's key (tools/release/windows/sign.sh). The last two
 # lines printed are the paths of the installer and the zip.
-#   tools/windows/build.sh          everything, the tests that
-#                                   tools/windows/check.sh runs among it
-#   tools/windows/build.sh packages the installer and the zip alone, as a
+#   tools/release/windows/build.sh          everything, the tests that
+#                                   tools/release/windows/check.sh runs among it
+#   tools/release/windows/build.sh packages the installer and the zip alone, as a
 #                                   builder of the release makes them
-#   tools/windows/build.sh qt       only the cached Qt (prints its folder)
-#   tools/windows/build.sh source   only Qt's source, where Qt is not cached
+#   tools/release/windows/build.sh qt       only the cached Qt (prints its folder)
+#   tools/release/windows/build.sh source   only Qt's source, where Qt is not cached
 #                                   yet: the one step that runs apt, so
 #                                   test.sh takes it before the rest goes to
 #                                   the background
 set -euo pipefail
-. "$(dirname "${BASH_SOURCE[0]}")/../packages.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/packages.sh"
 root="$project_root"
 
 what="${1:-all}"
@@ -71,8 +71,9 @@ qt_reproducible=(
     "-DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp"
     "-DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-insert-timestamp"
 )
+# Comments in the two CMake files change nothing Qt builds.
 qt_key="$( { echo "$qt_debian_version"; printf '%s\n' "${qt_options[@]}" "${qt_reproducible[@]}";
-             cat "$toolchain" "$qt_project_include";
+             grep -hv '^[[:space:]]*#' "$toolchain" "$qt_project_include";
              "$triple-g++-posix" -dumpfullversion; } | sha256sum | cut -c1-10)"
 qt_prefix="$cache/qt-$qt_version-mingw-$qt_key"
 
@@ -173,8 +174,8 @@ QT_WINDOWS_PREFIX="$qt_prefix" cmake "${fresh[@]}" --preset windows "${testing[@
 cmake --build --preset windows >"$build.build.log" 2>&1 \
     || fail "building peakcalc.exe and dbmconv.exe failed (see $build.build.log)"
 
-# Signed when the builder's environment names a key (tools/windows/sign.sh).
-"$root/tools/windows/sign.sh" --status
+# Signed when the builder's environment names a key (tools/release/windows/sign.sh).
+"$root/tools/release/windows/sign.sh" --status
 # Packed into a scratch folder and moved into place only when both are made,
 # so a failed run leaves no installer or zip that looks finished.
 packages="$build/packages"

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Prints the path of the previous release's package for a Debian release,
 # built first if it is not cached: the upgrade proof installs it and then
-# upgrades it to this one (tools/apt-upgrade-check.sh). That release was
+# upgrades it to this one (tools/release/debian/apt-upgrade.sh). That release was
 # made with CPack (`cmake -G Ninja`, the build, `cpack -G DEB`) from the
 # commit below; it is built so again, in a fresh copy of the release's clean
-# build root, with the packages that commit's own tools/packages.sh lists
+# build root, with the packages that commit's own tools/lib/packages.sh lists
 # for building, and kept in the project's cache. A clone without that
 # commit (a shallow one) gets this tree's source package instead, built by
 # sbuild with the top debian/changelog entry taken off.
-#   tools/previous-release.sh 12|13
+#   tools/release/debian/previous-release.sh 12|13
 set -euo pipefail
-# shellcheck source=tools/debian_roots.sh
-. "$(dirname "${BASH_SOURCE[0]}")/debian_roots.sh"
-[ $# -eq 1 ] || fail "usage: tools/previous-release.sh 12|13"
+# shellcheck source=tools/lib/debian-roots.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/debian-roots.sh"
+[ $# -eq 1 ] || fail "usage: tools/release/debian/previous-release.sh 12|13"
 release=$1
 suite=$(debian_suite "$release")
 buildd=$(debian_root "$release" buildd)
@@ -32,7 +32,7 @@ if ! git -C "$project_root" cat-file -e "$previous_commit^{commit}" 2>/dev/null;
     awk 'FNR > 1 && /^[a-z0-9][a-z0-9.+-]* \(/ { on = 1 } on' "$changelog" >"$work/changelog"
     mv "$work/changelog" "$changelog"
     (cd "$work" && dpkg-source --build laser-calculators >/dev/null)
-    env SBUILD_CONFIG="$project_root/tools/sbuild.conf" SBUILD_UNPACK_IN="$work" DEB_BUILD_OPTIONS=nocheck \
+    env SBUILD_CONFIG="$project_root/tools/release/debian/sbuild.conf" SBUILD_UNPACK_IN="$work" DEB_BUILD_OPTIONS=nocheck \
         sbuild --chroot-mode=unshare --chroot="$buildd" --dist="$suite" --build-dir="$work" \
         --profiles=nocheck --jobs="$(nproc)" --nolog --no-run-lintian --no-run-piuparts \
         --no-run-autopkgtest "$work"/*.dsc >"$work/build.log" 2>&1 \
@@ -50,7 +50,7 @@ if [ ! -d "$cached" ]; then
     git -C "$project_root" archive "$previous_commit" | tar -x -C "$work/source"
     # What that commit lists for building, and file, which CPack's library
     # dependencies need and which it listed with its package checks.
-    packages="$(sed -n '/^run_packages=(/,/^)/p' "$work/source/tools/packages.sh" | sed '1d;$d; s/#.*//' | xargs) file"
+    packages="$(sed -n '/^run_packages=(/,/^)/p' "$work/source/tools/lib/packages.sh" | sed '1d;$d; s/#.*//' | xargs) file"
     cat >"$work/build.sh" <<EOF
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive

@@ -1,6 +1,6 @@
 // Asks Windows whether each file's Authenticode signature holds, as Explorer
 // and SmartScreen ask it (WinVerifyTrust, the generic verify action), and who
-// signed it. tools/windows/check.sh runs it under Wine on the installed files.
+// signed it. tools/release/windows/check.sh runs it under Wine on the installed files.
 //
 //   trust_probe REPORT FILE...
 //

@@ -12,13 +12,13 @@
 # --host, profiles cross and nocheck), the package is checked by lintian
 # alone, into build/debian/<release>-<architecture>/: it is installed and
 # started in a root of its own architecture by
-# tools/emulated-package-check.sh.
-#   tools/debian-package-check.sh 12|13
-#   tools/debian-package-check.sh --host=arm64 12|13
-#   tools/debian-package-check.sh --roots-only 12|13...   only the cached roots
+# tools/release/arm64/emulated-package.sh.
+#   tools/release/debian/package.sh 12|13
+#   tools/release/debian/package.sh --host=arm64 12|13
+#   tools/release/debian/package.sh --roots-only 12|13...   only the cached roots
 set -euo pipefail
-# shellcheck source=tools/debian_roots.sh
-. "$(dirname "${BASH_SOURCE[0]}")/debian_roots.sh"
+# shellcheck source=tools/lib/debian-roots.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/debian-roots.sh"
 if [ "${1:-}" = --roots-only ]; then
     shift
     for release in "$@"; do
@@ -33,7 +33,7 @@ if [ "${1:-}" = --roots-only ]; then
 fi
 host=""
 case "${1:-}" in --host=*) host=${1#--host=} && shift ;; esac
-[ $# -eq 1 ] || fail "usage: tools/debian-package-check.sh [--roots-only|--host=ARCHITECTURE] 12|13"
+[ $# -eq 1 ] || fail "usage: tools/release/debian/package.sh [--roots-only|--host=ARCHITECTURE] 12|13"
 release=$1
 suite=$(debian_suite "$release")
 out="$project_root/build/debian/$release${host:+-$host}"
@@ -70,11 +70,11 @@ dsc=$(echo "$out"/*.dsc)
 buildd=$(debian_root "$release" buildd)
 minbase=$(debian_root "$release" minbase)
 
-# sbuild unpacks its root where SBUILD_UNPACK_IN says (tools/sbuild.conf):
+# sbuild unpacks its root where SBUILD_UNPACK_IN says (tools/release/debian/sbuild.conf):
 # here on disk, which the reproducibility check compares with a tmpfs.
 unpack=$(unpack_folder_in "$disk_parent")
 trap 'rm -rf "$work" "$unpack"' EXIT
-timed build env SBUILD_CONFIG="$project_root/tools/sbuild.conf" SBUILD_UNPACK_IN="$unpack" \
+timed build env SBUILD_CONFIG="$project_root/tools/release/debian/sbuild.conf" SBUILD_UNPACK_IN="$unpack" \
     ${host:+DEB_BUILD_OPTIONS=nocheck} sbuild "${cross[@]}" --chroot-mode=unshare --chroot="$buildd" --dist="$suite" --build-dir="$out" \
     --jobs="$(nproc)" --nolog --no-run-lintian --no-run-piuparts --no-run-autopkgtest "$dsc"
 [ -n "$host" ] || grep -E '^[0-9]+% tests passed|^ *[0-9]+/[0-9]+ Test +#' "$out/build.log" | sed "s/^/[debian $release] /"

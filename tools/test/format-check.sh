@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a C++ source is not in the shape .clang-format gives it, or a
 # shell script has anything shellcheck finds (.shellcheckrc), naming each
-# file and line. `tools/format-check.sh --fix` reformats the C++ sources
+# file and line. `tools/test/format-check.sh --fix` reformats the C++ sources
 # instead; shellcheck's findings are mended by hand.
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 # Listed by git, so build trees and generated files stay out; a check that
 # finds nothing to check fails rather than passing on nothing.
@@ -22,7 +22,7 @@ if [ "${1:-}" = "--fix" ]; then
     exit
 fi
 if ! clang-format --dry-run -Werror "${sources[@]}"; then
-    echo "Formatting differs from .clang-format: run tools/format-check.sh --fix" >&2
+    echo "Formatting differs from .clang-format: run tools/test/format-check.sh --fix" >&2
     exit 1
 fi
 echo "formatting: ${#sources[@]} files as .clang-format gives them"

@@ -5,8 +5,8 @@
 # sign-for-windows.sh, which adds the product's name and web address) on
 # every PE file CPack stages, and makensis on the uninstaller and the
 # installer it writes.
-#   tools/windows/sign.sh --status                  one line: signed, and how, or not
-#   tools/windows/sign.sh [--description TEXT] [--url URL] FILE...
+#   tools/release/windows/sign.sh --status                  one line: signed, and how, or not
+#   tools/release/windows/sign.sh [--description TEXT] [--url URL] FILE...
 # The settings come from the builder's environment, never the repository:
 #   WINDOWS_SIGN_PKCS12          the PKCS#12 file with the code-signing
 #                                certificate, its chain and its key
@@ -17,7 +17,7 @@
 # Without a timestamp server, the signing time is SOURCE_DATE_EPOCH, so that
 # two builds of a commit sign to the same bytes.
 set -euo pipefail
-. "$(dirname "${BASH_SOURCE[0]}")/../project.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/project.sh"
 
 pkcs12="${WINDOWS_SIGN_PKCS12:-}"
 password_file="${WINDOWS_SIGN_PASSWORD_FILE:-}"

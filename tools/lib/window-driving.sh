@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Sourced by the scripts that drive the programs' real windows
-# (tools/accessible_desktop.sh, tools/windows/check.sh): waiting for a window
+# (tools/lib/accessible-desktop.sh, tools/release/windows/check.sh): waiting for a window
 # and picturing it. Needs xdotool and imagemagick.
 
 # visible_window SECONDS CRITERIA...: the first visible window that

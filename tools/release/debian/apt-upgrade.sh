@@ -2,9 +2,9 @@
 # Proves that a user who added the project's apt repository as
 # docs/packaging.md says gets this release by `apt-get upgrade`: in a fresh
 # copy of the clean minimal root of a Debian release, the previous release
-# (tools/previous-release.sh) is installed from a repository that the
-# release step (tools/apt-repository.sh) made and signed with a throwaway
-# key; then this release's packages, which tools/debian-package-check.sh
+# (tools/release/debian/previous-release.sh) is installed from a repository that the
+# release step (tools/release/debian/apt-repository.sh) made and signed with a throwaway
+# key; then this release's packages, which tools/release/debian/package.sh
 # left in build/debian/<release>/ (and, cross-built for other
 # architectures, in build/debian/<release>-<architecture>/), arrive in it,
 # and `apt-get upgrade` installs the new one. Every file the new package
@@ -13,21 +13,21 @@
 # the same files as before. On the way,
 # apt must refuse the repository when its signature does not verify, and a
 # package that does not match the signed index. Prints apt's own words.
-#   tools/apt-upgrade-check.sh 12|13
+#   tools/release/debian/apt-upgrade.sh 12|13
 set -euo pipefail
-# shellcheck source=tools/debian_roots.sh
-. "$(dirname "${BASH_SOURCE[0]}")/debian_roots.sh"
-[ $# -eq 1 ] || fail "usage: tools/apt-upgrade-check.sh 12|13"
+# shellcheck source=tools/lib/debian-roots.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/debian-roots.sh"
+[ $# -eq 1 ] || fail "usage: tools/release/debian/apt-upgrade.sh 12|13"
 release=$1
 suite=$(debian_suite "$release")
 started=$SECONDS
 current=$(echo "$project_root/build/debian/$release"/laser-calculators_*_amd64.deb)
-[ -f "$current" ] || fail "no package in build/debian/$release: tools/debian-package-check.sh $release makes it"
+[ -f "$current" ] || fail "no package in build/debian/$release: tools/release/debian/package.sh $release makes it"
 # The packages cross-built for the release go into the repository too.
 shopt -s nullglob
 other_architectures=("$project_root/build/debian/$release"-*/laser-calculators_*.deb)
 shopt -u nullglob
-previous=$("$project_root/tools/previous-release.sh" "$release")
+previous=$("$project_root/tools/release/debian/previous-release.sh" "$release")
 minbase=$(debian_root "$release" minbase)
 
 work=$(mktemp -d)
@@ -43,9 +43,9 @@ export APT_SIGNING_KEY
 # copies of the latter tampered with.
 repositories="$work/proof/repositories"
 mkdir -p "$repositories"
-"$project_root/tools/apt-repository.sh" "$repositories/previous" "$suite" "$previous"
+"$project_root/tools/release/debian/apt-repository.sh" "$repositories/previous" "$suite" "$previous"
 cp -a "$repositories/previous" "$repositories/current"
-"$project_root/tools/apt-repository.sh" "$repositories/current" "$suite" "$current" "${other_architectures[@]}"
+"$project_root/tools/release/debian/apt-repository.sh" "$repositories/current" "$suite" "$current" "${other_architectures[@]}"
 unset APT_SIGNING_KEY
 cp -a "$repositories/current" "$repositories/bad-signature"
 sed -i 's/^Label: .*/&, changed after signing/' "$repositories/bad-signature/dists/$suite/InRelease"

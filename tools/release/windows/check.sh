@@ -12,23 +12,23 @@
 # an older installer refusing to replace the install, silently and as a
 # person runs it; the same version again; a silent uninstall that leaves
 # nothing behind, in the registry neither; and an upgrade in place from the
-# older release. Builds first (tools/windows/build.sh), the older release and
+# older release. Builds first (tools/release/windows/build.sh), the older release and
 # the second builder in clones in build/windows-builders/. Ends with
 # "N passed, N failed"; exits non-zero on any failure.
-#   tools/windows/check.sh                 the proof
-#   tools/windows/check.sh --update-docs   and the screenshots into docs/
+#   tools/release/windows/check.sh                 the proof
+#   tools/release/windows/check.sh --update-docs   and the screenshots into docs/
 set -uo pipefail
 # Wine makes the Chinese Start-menu folder, and xdotool and xwininfo read the
 # programs' Chinese titles, only in a UTF-8 locale: the proof takes its own,
 # so that the caller's (none, POSIX or any other) changes nothing.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset LANGUAGE
-. "$(dirname "${BASH_SOURCE[0]}")/../packages.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/packages.sh"
 root="$project_root"
-. "$root/tools/window_driving.sh"
-. "$root/tools/form_geometry.sh"
-. "$root/tools/examples.sh"
-. "$root/tools/ink.sh"
+. "$root/tools/lib/window-driving.sh"
+. "$root/tools/lib/form-geometry.sh"
+. "$root/tools/lib/examples.sh"
+. "$root/tools/lib/ink.sh"
 
 case "${1:-}" in
     "") update_docs=false ;;
@@ -79,7 +79,7 @@ fi
 # --- The release, signed with a throwaway key ---------------------------------
 # A certificate authority and a code-signing certificate in the vendor's
 # name, made for this run alone; the release is signed as a vendor signs it
-# (tools/windows/sign.sh), and checked against that authority.
+# (tools/release/windows/sign.sh), and checked against that authority.
 vendor="$(vendor_detail VENDOR_NAME)"
 keys="$scratch/keys"
 make_signing_key() {
@@ -102,10 +102,10 @@ authority="$keys/authority.pem"
 export WINDOWS_SIGN_PKCS12="$keys/signing.p12" WINDOWS_SIGN_PASSWORD_FILE="$keys/password"
 unset WINDOWS_SIGN_TIMESTAMP_URL
 
-built="$("$root/tools/windows/build.sh")" || fail "the Windows build failed (see above)"
+built="$("$root/tools/release/windows/build.sh")" || fail "the Windows build failed (see above)"
 installer="$(sed -n 'x;$p' <<<"$built")"
 zip="$(tail -n1 <<<"$built")"
-qt_prefix="$("$root/tools/windows/build.sh" qt | tail -n1)"
+qt_prefix="$("$root/tools/release/windows/build.sh" qt | tail -n1)"
 # The installer's version, from its name.
 version_of() { local name="${1##*/laser-calculators-}"; echo "${name%-win64.exe}"; }
 version="$(version_of "$installer")"
@@ -125,7 +125,7 @@ build_elsewhere() { # name [command to change the clone with...]
     git clone --quiet --no-hardlinks "$root" "$clone" \
         && { git -C "$root" diff --binary HEAD | git -C "$clone" apply --allow-empty; } \
         && (cd "$clone" && "${@:2}") \
-        && "$clone/tools/windows/build.sh" packages
+        && "$clone/tools/release/windows/build.sh" packages
 }
 OlderOnlyFile="only-in-the-older-release.txt"
 make_older() {
@@ -188,7 +188,7 @@ export TMPDIR="$scratch"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Nor Mesa's shader cache, which Wine's drawing would leave in ~/.cache.
 export MESA_SHADER_CACHE_DISABLE=true
-. "$root/tools/private_x_server.sh"
+. "$root/tools/lib/private-x-server.sh"
 trap finish EXIT
 
 if ! { wineboot -i >"$build.wineboot.log" 2>&1 && wineserver -w; }; then
@@ -285,7 +285,7 @@ registry_part() {
         on'
 }
 # trust FILE...: WinVerifyTrust's answer under Wine for each FILE, a line
-# "STATUS<tab>SIGNER<tab>FILE" each (tools/windows/trust_probe).
+# "STATUS<tab>SIGNER<tab>FILE" each (tools/release/windows/trust_probe).
 trust() {
     local report="$scratch/trust.txt" file names=()
     for file in "$@"; do names+=("$(winpath "$file")"); done
@@ -426,7 +426,7 @@ press_tab() {
     for ((i = 0; i < $1; i++)); do xdotool key Tab; done
 }
 
-# type_example PROGRAM: types the example (tools/examples.sh) into the
+# type_example PROGRAM: types the example (tools/lib/examples.sh) into the
 # program's window as a user without a mouse does: its values into the first
 # fields, Tab between them, then Tab on to the key and Return, which presses
 # it. The key keeps the focus, so no cursor blinks in a field that is

@@ -2,7 +2,7 @@
 # Starts each program on a private virtual X server twice, on a plain desktop
 # and under a KDE desktop's Breeze Dark colour scheme (read by the toolkit's
 # own KDE theme from ~/.config/kdeglobals), shows it its example
-# (tools/examples.sh) over the accessibility bus, and counts the ink in each
+# (tools/lib/examples.sh) over the accessibility bus, and counts the ink in each
 # value field and dbmconv's clock: the pixels well off the colour around the
 # digits, inside the rectangle the bus gives for the control. Then opens each
 # box on both desktops (peakcalc's warning for a press with nothing typed,
@@ -13,20 +13,20 @@
 # with too little to read; where a box is not dark on the dark desktop and
 # light on the light one, or its text has too little ink to read; and where a
 # control it uses is not found by its accessible name.
-#   tools/dark-desktop-check.sh [--update-docs] PEAKCALC DBMCONV
+#   tools/desktop/dark-desktop-check.sh [--update-docs] PEAKCALC DBMCONV
 # --update-docs copies each program's two screenshots into docs/ as
 # <program>-light-desktop.png and <program>-dark-desktop.png, and each box on
 # the dark desktop as <program>-<warning or about>-dark-desktop.png.
 set -euo pipefail
-# shellcheck source=tools/packages.sh
-. "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
-# shellcheck source=tools/ink.sh
-. "$(dirname "${BASH_SOURCE[0]}")/ink.sh"
+# shellcheck source=tools/lib/packages.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/packages.sh"
+# shellcheck source=tools/lib/ink.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/ink.sh"
 root="$project_root"
 
 update_docs=false
 [ "${1:-}" = --update-docs ] && { update_docs=true; shift; }
-[ $# -eq 2 ] || fail "usage: tools/dark-desktop-check.sh [--update-docs] PEAKCALC DBMCONV"
+[ $# -eq 2 ] || fail "usage: tools/desktop/dark-desktop-check.sh [--update-docs] PEAKCALC DBMCONV"
 peakcalc="$1" dbmconv="$2"
 
 # Fewer pixels than this in a field holding digits, or in a box's text,
@@ -38,8 +38,8 @@ MinInk=40
 DarkBoxGrey=96
 LightBoxGrey=160
 
-# shellcheck source=tools/accessible_desktop.sh
-. "$root/tools/accessible_desktop.sh"
+# shellcheck source=tools/lib/accessible-desktop.sh
+. "$root/tools/lib/accessible-desktop.sh"
 mkdir -p "$scratch/light" "$scratch/dark/.config"
 cp "$root/tests/support/dark_desktop.kdeglobals" "$scratch/dark/.config/kdeglobals"
 
@@ -104,7 +104,7 @@ check() {
 # check_box PATH BOX KEY: the box that a press of the key named KEY opens on
 # a fresh window of the program PATH is dark on the dark desktop and light on
 # the light one, its text readable on each. (Not `program`, which names the
-# running process in tools/accessible_desktop.sh.)
+# running process in tools/lib/accessible-desktop.sh.)
 check_box() {
     local path=$1 box=$2 key=$3 name=${1##*/} scheme shot command grey text x y w h
     for scheme in light dark; do
