@@ -9,23 +9,26 @@
 # shellcheck source=tools/lib/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 
-# The checks the test command makes on the machine itself, and Debian's
-# tools that build the package from nothing and prove it.
-check_packages=(
+# The test command's checks beside the suite.
+test_packages=(
     git                           # the formatting check lists the sources with it
     clang libclang-rt-dev         # fuzzers and sanitizers (the runtime of the default clang)
     clang-format shellcheck       # the formatting check
-    sbuild mmdebstrap uidmap      # the package built in a clean root
+)
+# The release command's Debian part: Debian's tools that build the packages
+# from nothing and prove them, and the apt repository's.
+debian_packages=(
+    sbuild mmdebstrap uidmap      # the packages built in clean roots
     lintian piuparts autopkgtest  # ... and checked, installed, removed and purged there
-    diffoscope-minimal            # what differs when the package is not reproducible
+    diffoscope-minimal            # what differs when a package is not reproducible
     file                          # what a cross-built program was built for
     apt-utils gnupg               # the apt repository indexed and signed
 )
-# The rest of the whole command on Debian 12: the Windows release
+# The release command's Windows part, on Debian 12: the release
 # cross-built, signed and proved under Wine (fonts-wine: Wine's own Tahoma
 # and friends, the default face of a Windows program there; openssl: the
-# proof's throwaway signing certificates).
-whole_packages=(
+# throwaway signing certificates).
+windows_packages=(
     g++-mingw-w64-x86-64-posix nsis zip osslsigncode openssl
     wine wine64 fonts-wine x11-utils
     python3 xvfb xdotool imagemagick
@@ -121,24 +124,28 @@ need_decimal_comma_locale() {
     $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 }
 
-# need_packages_for run|tests|whole: all that this much of the work needs,
-# each taking what the ones before it take.
+# need_packages_for run|tests|debian|windows|release: all that this part of
+# the work needs (release: debian and windows), with what building and
+# testing need.
 need_packages_for() {
     local build
     build="build-essential, $(control_field debian/control Build-Depends)"
     case "$1" in
         run)
             need_dependencies "what building and running need" \
-                "$build, $(control_field debian/control Recommends laser-calculators)" nocheck
+                "$build, $(control_field debian/control Recommends "$package_name")" nocheck
+            return
             ;;
-        tests | whole)
-            need_dependencies "what building and testing need" \
-                "$build, $(control_field debian/tests/control Depends | sed 's/@, *//g')"
-            need_packages "${check_packages[@]}"
-            need_subordinate_ids
-            need_decimal_comma_locale
-            [ "$1" = tests ] || need_packages "${whole_packages[@]}"
-            ;;
+        tests | debian | windows | release) ;;
         *) fail "need_packages_for: no list '$1'" ;;
+    esac
+    need_dependencies "what building and testing need" \
+        "$build, $(control_field debian/tests/control Depends | sed 's/@, *//g')"
+    need_decimal_comma_locale
+    case "$1" in
+        tests) need_packages "${test_packages[@]}" ;;
+        debian) need_packages "${debian_packages[@]}" && need_subordinate_ids ;;
+        windows) need_packages "${windows_packages[@]}" ;;
+        release) need_packages "${debian_packages[@]}" "${windows_packages[@]}" && need_subordinate_ids ;;
     esac
 }

@@ -28,3 +28,30 @@ clone_head() {
 vendor_detail() {
     sed -n "s/^set($1[[:space:]]*\"\(.*\)\")/\1/p" "$project_root/vendor.cmake"
 }
+
+# The package's name, as debian/control gives it.
+package_name=$(sed -n 's/^Source: *//p' "$project_root/debian/control")
+
+# The Debian releases the packages are made for and proved on.
+debian_releases=(12 13)
+
+# The release a run makes is debian/changelog's newest entry; its files go
+# into one folder, release_part NAME one part of it (source, debian-12,
+# debian-13, apt, windows).
+release_version=$(sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p' "$project_root/debian/changelog")
+release_folder="$project_root/build/release/$release_version"
+release_part() { echo "$release_folder/$1"; }
+
+# The release users upgrade from: its version and the commit it was made
+# from.
+previous_version=1.0.0
+previous_commit=07f95e6
+
+# Every step's log, one file (or folder) a step, kept until the next run.
+logs_folder="$project_root/build/logs"
+
+# without_top_entry: debian/changelog on standard input, less its
+# newest entry, which runs from its heading to the line before the next.
+without_top_entry() {
+    awk 'FNR > 1 && /^[a-z0-9][a-z0-9.+~-]* \(/ { on = 1 } on'
+}

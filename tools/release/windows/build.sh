@@ -26,7 +26,7 @@ cache="$project_cache"
 build="$root/build/windows"
 
 # --- What building needs ----------------------------------------------------
-need_packages_for whole
+need_packages_for windows
 command -v "$triple-g++-posix" >/dev/null || fail "missing $triple-g++-posix after installing g++-mingw-w64-x86-64-posix"
 command -v makensis >/dev/null || fail "missing makensis after installing nsis"
 

@@ -36,7 +36,7 @@ case "${1:-}" in
     *) fail "unknown option '$1' (use: --update-docs)" ;;
 esac
 
-need_packages_for whole
+need_packages_for windows
 build="$root/build/windows"
 mkdir -p "$build"
 
