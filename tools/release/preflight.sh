@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# What a release must have, checked before anything is built; stops at the
+# first thing wrong, naming it:
+#   - a clean tree: the release is made of the last commit and nothing else;
+#   - debian/changelog's newest entry released (not UNRELEASED) and its
+#     version the one the programs, AppStream and the Windows installer
+#     carry (the build reads them from the same file: a version it cannot
+#     read would give them the entry below);
+#   - the previous release reachable for the upgrade proofs: its commit in
+#     this clone's history, at the version debian/changelog names below the
+#     newest;
+#   - the release folder not holding a part this run makes already, unless
+#     told to replace it (then those parts go).
+#   tools/release/preflight.sh [--replace] PART...   (source, debian-12, ...)
+set -euo pipefail
+# shellcheck source=tools/lib/packages.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/packages.sh"
+replace=false
+[ "${1:-}" != --replace ] || { replace=true; shift; }
+cd "$project_root"
+
+dirty=$(git status --porcelain --untracked-files=normal)
+[ -z "$dirty" ] || fail "the tree is not clean (commit or remove what git status lists):"$'\n'"$dirty"
+
+need_packages cmake dpkg-dev
+changelog_version=$(dpkg-parsechangelog -SVersion)
+distribution=$(dpkg-parsechangelog -SDistribution)
+[ "$distribution" != UNRELEASED ] || fail "debian/changelog's $changelog_version is UNRELEASED: name its distribution (stable) to release it"
+read -r built_version appstream_version < <(cmake -P tools/release/versions.cmake 2>&1) \
+    || fail "the build cannot read debian/changelog's versions"
+[ "$built_version" = "$changelog_version" ] \
+    || fail "debian/changelog's newest version is $changelog_version, but the programs and the Windows installer would carry ${built_version:-none} (the build reads only x.y.z)"
+[ "$appstream_version" = "$changelog_version" ] \
+    || fail "debian/changelog's newest version is $changelog_version, but AppStream's newest release would be ${appstream_version:-none}"
+
+git cat-file -e "$previous_commit^{commit}" 2>/dev/null \
+    || fail "the previous release's commit $previous_commit is not in this clone's history$([ "$(git rev-parse --is-shallow-repository)" = true ] && echo " (a shallow clone: git fetch --unshallow)")"
+below=$(without_top_entry <debian/changelog | dpkg-parsechangelog -l- -SVersion)
+[ "$below" = "$previous_version" ] \
+    || fail "the previous release is $previous_version, but debian/changelog names $below below the newest"
+git show "$previous_commit:CMakeLists.txt" | grep -q "VERSION $previous_version " \
+    || fail "commit $previous_commit is not the $previous_version release"
+
+for part in "$@"; do
+    folder=$(release_part "$part")
+    [ -e "$folder" ] || continue
+    $replace || fail "$folder holds $release_version's $part already (./release.sh --replace makes it anew)"
+    rm -rf "$folder"
+done
+rm -f "$release_folder"/SHA256SUMS*
+echo "release $release_version of $(git rev-parse --short HEAD): the tree clean, the versions agree, $previous_version reachable at $previous_commit"
