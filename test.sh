@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a contributor runs after every change: installs what building and
-# the suite need (only what is missing), then runs the formatting check and
-# shellcheck, the whole suite under the sanitizers and the fuzzers, headless.
+# the suite need (only what is missing), then checks the sources' format and
+# the scripts, and runs the whole suite under the sanitizers and the
+# fuzzers, headless.
 # Prints how long each step took; docs/testing.md says what each proves.
 # The release and its proofs are ./release.sh's.
 #   ./test.sh           all of it
