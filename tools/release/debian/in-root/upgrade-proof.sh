@@ -91,8 +91,8 @@ user_runs() {
 declare -A shown
 
 serve previous
-user_runs add
-user_runs install
+user_runs add || refused "docs/packaging.md's add lines failed"
+user_runs install || refused "docs/packaging.md's install lines failed"
 [ "$(installed)" = "$previous_version" ] || refused "laser-calculators $previous_version is not installed"
 proof "laser-calculators $(installed) installed from the repository"
 dpkg -L laser-calculators | grep -vx '/\.' | sort >/srv/work/previous-files
@@ -112,7 +112,7 @@ if user_runs upgrade; then refused "the upgrade lines passed with a package that
 proof "a package that does not match the signed index refused; laser-calculators $(installed) kept"
 
 serve current
-user_runs upgrade || refused "the document's upgrade lines failed"
+user_runs upgrade || refused "docs/packaging.md's upgrade lines failed"
 [ "$(installed)" = "$current_version" ] || refused "the upgrade lines did not bring laser-calculators $current_version"
 dpkg -L laser-calculators | grep -vx '/\.' | sort >/srv/work/upgraded-files
 diff /srv/work/current-files /srv/work/upgraded-files >/dev/null || refused "dpkg lists other files than the package holds"
@@ -124,7 +124,7 @@ comm -23 /srv/work/previous-files /srv/work/upgraded-files | while read -r path;
 done
 proof "the upgrade lines brought laser-calculators $(installed): all $(wc -l </srv/work/upgraded-files) paths of the package there, none of $previous_version's alone left ($(comm -23 /srv/work/previous-files /srv/work/upgraded-files | wc -l) gone)"
 
-user_runs remove || refused "the document's remove lines failed"
+user_runs remove || refused "docs/packaging.md's remove lines failed"
 [ -z "$(installed)" ] || refused "laser-calculators $(installed) is still installed after the remove lines"
 files >/srv/work/after
 diff /srv/work/before /srv/work/after || refused "the root's files differ from before the repository was added"
