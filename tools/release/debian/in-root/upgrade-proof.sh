@@ -47,8 +47,10 @@ echo 'APT::Get::Assume-Yes "true";' >/etc/apt/apt.conf.d/90user-answers-yes
 echo 'debconf debconf/frontend select Noninteractive' | debconf-set-selections
 runuser -l user -c 'sudo true'
 command -v wget >/dev/null || refused "the standard root has no wget"
-if command -v curl; then refused "the root has curl, which a standard Debian install does not"; fi
-proof "command -v curl fails in the root: a standard Debian install has no curl; wget is $(command -v wget)"
+curl_status=0
+command -v curl >/dev/null || curl_status=$?
+((curl_status != 0)) || refused "the root has curl ($(command -v curl)), which a standard Debian install does not"
+proof "command -v curl exits $curl_status in the root (a standard Debian install has no curl); command -v wget: $(command -v wget)"
 files >/srv/work/before
 
 # The repository's web server on loopback, at a port the system gives it.
