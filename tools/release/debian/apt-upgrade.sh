@@ -23,6 +23,10 @@ set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/debian-roots.sh"
 [ $# -eq 1 ] || fail "usage: [APT_SIGNING_KEY=...] tools/release/debian/apt-upgrade.sh 12|13"
 release=$1
+# Handed to the repository step alone: nothing else run here (the previous
+# release's build among them) has the key in its environment.
+signing_key=${APT_SIGNING_KEY:-}
+unset APT_SIGNING_KEY
 suite=$(debian_suite "$release")
 started=$SECONDS
 document="$project_root/docs/packaging.md"
@@ -76,21 +80,21 @@ contents >"$work/release-before"
 repositories="$proof/repositories"
 cp -a "$repository" "$repositories/current"
 resign=()
-if [ -z "${APT_SIGNING_KEY:-}" ]; then
+if [ -z "$signing_key" ]; then
     gpg --batch --quiet --pinentry-mode loopback --passphrase '' \
         --quick-gen-key "laser-calculators throwaway test key <$(vendor_detail VENDOR_EMAIL_2)>" ed25519 sign 1d
-    APT_SIGNING_KEY=$(gpg --batch --armor --export-secret-keys)
-    export APT_SIGNING_KEY
+    signing_key=$(gpg --batch --armor --export-secret-keys)
     resign=("$repository/pool/$suite/main/"*.deb)
     echo "APT_SIGNING_KEY is not set: a throwaway key signs the previous release and a copy of the release's repository, re-indexed"
 fi
 # Dated as the previous release was, before the release's: apt keeps its
 # index when handed a suite dated before it.
-SOURCE_DATE_EPOCH=$(without_top_entry <"$project_root/debian/changelog" | dpkg-parsechangelog -l - -S Timestamp) \
+previous_dated=$(without_top_entry <"$project_root/debian/changelog" | dpkg-parsechangelog -l - -S Timestamp)
+APT_SIGNING_KEY=$signing_key SOURCE_DATE_EPOCH=$previous_dated \
     "$project_root/tools/release/debian/apt-repository.sh" "$repositories/previous" "$suite" "$previous" >"$log/repositories.log"
-((${#resign[@]} == 0)) \
-    || "$project_root/tools/release/debian/apt-repository.sh" "$repositories/current" "$suite" "${resign[@]}" >>"$log/repositories.log"
-unset APT_SIGNING_KEY
+((${#resign[@]} == 0)) || APT_SIGNING_KEY=$signing_key \
+    "$project_root/tools/release/debian/apt-repository.sh" "$repositories/current" "$suite" "${resign[@]}" >>"$log/repositories.log"
+unset signing_key
 # The user's keyring comes from the previous repository: the release's
 # must be signed by the same key, or no upgrade verifies.
 fingerprints() { gpg --batch --quiet --with-colons --show-keys "$1" 2>/dev/null | awk -F: '$1 == "fpr" { print $10 }'; }
