@@ -1,14 +1,18 @@
 # shellcheck shell=bash
 # Sourced by the scripts that build and prove the Debian package
-# (tools/release/debian/package.sh, tools/release/debian/reproducible.sh): clean roots of
+# (tools/release/debian/package.sh, tools/release/debian/reproducible.sh,
+# tools/release/debian/apt-upgrade.sh among them): clean roots of
 # a Debian release, as tarballs that mmdebstrap makes from the machine's own
 # Debian archive, each made once and kept in the project's cache under a
 # name keyed by what it holds.
 #   debian_suite 12|13             the release's code name
 #   debian_archive                 the archive the roots are made from
-#   debian_root 12|13 buildd|minbase
+#   debian_root 12|13 buildd|minbase|standard
 #       the tarball's path, made first if missing: buildd is what sbuild
-#       builds in, minbase what piuparts and autopkgtest install into
+#       builds in, minbase what piuparts and autopkgtest install into,
+#       standard what a standard Debian install holds (priority standard
+#       and above, with what they recommend: wget, no curl), which the
+#       upgrade proof runs docs/packaging.md's lines in
 #   unpack_folder_in PARENT          a new folder for sbuild to unpack a root
 #                                    in (tools/release/debian/sbuild.conf), on PARENT's
 #                                    filesystem; the caller removes it
@@ -58,10 +62,12 @@ debian_security_archive() {
 }
 
 debian_root() { # release variant
-    local suite archive security key tarball lock partial
+    local suite archive security options=() key tarball lock partial
     suite=$(debian_suite "$1")
     archive=$(debian_archive) security=$(debian_security_archive)
-    key=$(printf '%s\n' "$suite" "$2" "$archive" "$security" "$(mmdebstrap --version)" \
+    # The installer's standard task brings what its packages recommend.
+    [ "$2" != standard ] || options=(--aptopt='APT::Install-Recommends "true"')
+    key=$(printf '%s\n' "$suite" "$2" "$archive" "$security" "$(mmdebstrap --version)" "${options[@]}" \
         | sha256sum | cut -c1-12)
     tarball="$project_cache/debian$1-$2-$key.tar.gz"
     if [ ! -f "$tarball" ]; then
@@ -74,7 +80,7 @@ debian_root() { # release variant
             rm -f "$project_cache/.debian$1-$2."*
             partial=$(mktemp --suffix=.tar.gz "$project_cache/.debian$1-$2.XXXXXX")
             echo "Making a clean Debian $1 root ($2) with mmdebstrap from $archive" >&2
-            mmdebstrap --quiet --mode=unshare --variant="$2" "$suite" "$partial" \
+            mmdebstrap --quiet --mode=unshare --variant="$2" "${options[@]}" "$suite" "$partial" \
                 "deb $archive $suite main" "deb $archive $suite-updates main" \
                 "deb $security $suite-security main" >&2 \
                 || { rm -f "$partial"; fail "mmdebstrap could not make the Debian $1 root"; }

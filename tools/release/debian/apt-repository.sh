@@ -6,8 +6,10 @@
 # hands it over), imported into a keyring of the command's own that is
 # removed when it ends; it is never written into the repository, a log or a
 # command line. The public key goes beside the suites as the keyring users
-# name in Signed-By. Publishing the folder on a web server is the vendor's.
-#   APT_SIGNING_KEY=... tools/release/debian/apt-repository.sh FOLDER SUITE PACKAGE.deb...
+# name in Signed-By. The suite is dated SOURCE_DATE_EPOCH where that is set,
+# else now: apt takes a suite dated before the one it has for an old copy
+# and keeps its index. Publishing the folder on a web server is the vendor's.
+#   APT_SIGNING_KEY=... [SOURCE_DATE_EPOCH=...] tools/release/debian/apt-repository.sh FOLDER SUITE PACKAGE.deb...
 set -euo pipefail
 # shellcheck source=tools/lib/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/project.sh"
@@ -38,7 +40,9 @@ for architecture in $architectures; do
     gzip -9 -n -k "$index/Packages"
 done
 origin=$(vendor_detail VENDOR_NAME)
+dated=$(LC_ALL=C date -u -d "@${SOURCE_DATE_EPOCH:-$(date +%s)}" '+%a, %d %b %Y %H:%M:%S UTC')
 apt-ftparchive \
+    -o APT::FTPArchive::Release::Date="$dated" \
     -o APT::FTPArchive::Release::Origin="$origin" \
     -o APT::FTPArchive::Release::Label="laser-calculators" \
     -o APT::FTPArchive::Release::Suite="$suite" \

@@ -1,132 +1,123 @@
 #!/usr/bin/env bash
-# Proves that a user who added the project's apt repository as
-# docs/packaging.md says gets this release by `apt-get upgrade`: in a fresh
-# copy of the clean minimal root of a Debian release, the previous release
-# (tools/release/debian/previous-release.sh) is installed from a repository that the
-# release step (tools/release/debian/apt-repository.sh) made and signed with a throwaway
-# key; then this release's packages, which tools/release/debian/package.sh
-# left in build/debian/<release>/ (and, cross-built for other
-# architectures, in build/debian/<release>-<architecture>/), arrive in it,
-# and `apt-get upgrade` installs the new one. Every file the new package
-# lists is there, none that only the old one listed is left, and after
-# purging it, what it pulled in and the repository's entry, the root holds
-# the same files as before. On the way,
-# apt must refuse the repository when its signature does not verify, and a
-# package that does not match the signed index. Prints apt's own words.
-#   tools/release/debian/apt-upgrade.sh 12|13
+# Proves that a user who follows docs/packaging.md gets this release from
+# the release's apt repository: in a fresh copy of a standard Debian root
+# (what a standard install holds: wget, no curl), a user with sudo runs the
+# document's own lines, the blocks marked ```sh apt:add, apt:install,
+# apt:upgrade and apt:remove, with the vendor's address (vendor.cmake)
+# swapped for a web server on loopback. First the previous release
+# (tools/release/debian/previous-release.sh) is served from a repository
+# signed with the release's key, and installed; then two tampered copies of
+# the release's repository, which apt must refuse (one whose signature
+# does not verify, one whose package does not match the signed index);
+# then the release's repository itself, whose upgrade must bring every file
+# of the new package and leave none that only the old one had; and the
+# remove lines must leave the root's files as they were. The release's
+# repository, $(release_part apt), is only ever copied. Its key is
+# APT_SIGNING_KEY, as tools/release/debian/apt-repository.sh took it;
+# without one, a throwaway key signs the previous release and a copy of the
+# release's repository, re-indexed. The whole log goes to
+# $logs_folder/upgrade-<release>/; apt's words at each turn are printed.
+#   [APT_SIGNING_KEY=...] tools/release/debian/apt-upgrade.sh 12|13
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/debian-roots.sh"
-[ $# -eq 1 ] || fail "usage: tools/release/debian/apt-upgrade.sh 12|13"
+[ $# -eq 1 ] || fail "usage: [APT_SIGNING_KEY=...] tools/release/debian/apt-upgrade.sh 12|13"
 release=$1
+# Handed to the repository step alone: nothing else run here (the previous
+# release's build among them) has the key in its environment.
+signing_key=${APT_SIGNING_KEY:-}
+unset APT_SIGNING_KEY
 suite=$(debian_suite "$release")
 started=$SECONDS
-current=$(echo "$project_root/build/debian/$release"/laser-calculators_*_amd64.deb)
-[ -f "$current" ] || fail "no package in build/debian/$release: tools/release/debian/package.sh $release makes it"
-# The packages cross-built for the release go into the repository too.
+document="$project_root/docs/packaging.md"
+# The address the document's lines name, as vendor.cmake gives it.
+vendor_address="https://$(vendor_detail VENDOR_WEB)"
+repository=$(release_part apt)
+[ -f "$repository/dists/$suite/InRelease" ] \
+    || fail "no $suite in the release's apt repository $repository: tools/release/debian/apt-repository.sh makes it"
 shopt -s nullglob
-other_architectures=("$project_root/build/debian/$release"-*/laser-calculators_*.deb)
+packages=("$repository/pool/$suite/main/${package_name}_"*_amd64.deb)
 shopt -u nullglob
-previous=$("$project_root/tools/release/debian/previous-release.sh" "$release")
-minbase=$(debian_root "$release" minbase)
+((${#packages[@]} == 1)) || fail "$repository holds ${#packages[@]} amd64 packages of $package_name for $suite, not one"
+current=${packages[0]}
 
+# document_lines NAME: the lines of the one block in docs/packaging.md
+# that opens with ```sh apt:NAME, up to its closing fence.
+document_lines() {
+    awk -v open="\`\`\`sh apt:$1" '
+        $0 == open { marks++; inside = 1; next }
+        inside && /^```/ { inside = 0; closed++; next }
+        inside { print }
+        END { exit !(marks == 1 && closed == 1) }' "$document" \
+        || fail "docs/packaging.md must hold one block opening with \`\`\`sh apt:$1, closed by \`\`\`: the $1 lines the upgrade proof runs"
+}
+
+log="$logs_folder/upgrade-$release"
+rm -rf "$log"
+mkdir -p "$log"
 work=$(mktemp -d)
 export GNUPGHOME="$work/gnupg"
 trap 'gpgconf --kill all 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -m 700 "$GNUPGHOME"
-gpg --batch --quiet --pinentry-mode loopback --passphrase '' \
-    --quick-gen-key "laser-calculators throwaway test key <support@example.com>" ed25519 sign 1d
-APT_SIGNING_KEY=$(gpg --batch --armor --export-secret-keys)
-export APT_SIGNING_KEY
+proof="$work/proof"
+mkdir -p "$proof/lines" "$proof/repositories"
+for lines in add install upgrade remove; do
+    document_lines "$lines" >"$proof/lines/$lines.sh"
+    [ -s "$proof/lines/$lines.sh" ] || fail "docs/packaging.md's apt:$lines block is empty"
+done
+grep -qF "$vendor_address/" "$proof/lines/add.sh" \
+    || fail "docs/packaging.md's apt:add lines do not name the vendor's address, $vendor_address (vendor.cmake's VENDOR_WEB)"
 
-# The repository as it was, then as the release step leaves it, and two
-# copies of the latter tampered with.
-repositories="$work/proof/repositories"
-mkdir -p "$repositories"
-"$project_root/tools/release/debian/apt-repository.sh" "$repositories/previous" "$suite" "$previous"
-cp -a "$repositories/previous" "$repositories/current"
-"$project_root/tools/release/debian/apt-repository.sh" "$repositories/current" "$suite" "$current" "${other_architectures[@]}"
-unset APT_SIGNING_KEY
+previous=$("$project_root/tools/release/debian/previous-release.sh" "$release")
+standard=$(debian_root "$release" standard)
+
+# What the release's repository holds, to show the proof left it so.
+contents() { (cd "$repository" && find . -type f -exec sha256sum {} + | sort -k 2); }
+contents >"$work/release-before"
+
+# The repository as it was, then the release's, and two copies of the
+# latter tampered with.
+repositories="$proof/repositories"
+cp -a "$repository" "$repositories/current"
+resign=()
+if [ -z "$signing_key" ]; then
+    gpg --batch --quiet --pinentry-mode loopback --passphrase '' \
+        --quick-gen-key "laser-calculators throwaway test key <$(vendor_detail VENDOR_EMAIL_2)>" ed25519 sign 1d
+    signing_key=$(gpg --batch --armor --export-secret-keys)
+    resign=("$repository/pool/$suite/main/"*.deb)
+    echo "APT_SIGNING_KEY is not set: a throwaway key signs the previous release and a copy of the release's repository, re-indexed"
+fi
+# Dated as the previous release was, before the release's: apt keeps its
+# index when handed a suite dated before it.
+previous_dated=$(without_top_entry <"$project_root/debian/changelog" | dpkg-parsechangelog -l - -S Timestamp)
+APT_SIGNING_KEY=$signing_key SOURCE_DATE_EPOCH=$previous_dated \
+    "$project_root/tools/release/debian/apt-repository.sh" "$repositories/previous" "$suite" "$previous" >"$log/repositories.log"
+((${#resign[@]} == 0)) || APT_SIGNING_KEY=$signing_key \
+    "$project_root/tools/release/debian/apt-repository.sh" "$repositories/current" "$suite" "${resign[@]}" >>"$log/repositories.log"
+unset signing_key
+# The user's keyring comes from the previous repository: the release's
+# must be signed by the same key, or no upgrade verifies.
+fingerprints() { gpg --batch --quiet --with-colons --show-keys "$1" 2>/dev/null | awk -F: '$1 == "fpr" { print $10 }'; }
+[ "$(fingerprints "$repositories/previous/laser-calculators-archive-keyring.gpg")" \
+    = "$(fingerprints "$repositories/current/laser-calculators-archive-keyring.gpg")" ] \
+    || fail "the release's apt repository is not signed with APT_SIGNING_KEY"
 cp -a "$repositories/current" "$repositories/bad-signature"
 sed -i 's/^Label: .*/&, changed after signing/' "$repositories/bad-signature/dists/$suite/InRelease"
 rm "$repositories/bad-signature/dists/$suite/Release" "$repositories/bad-signature/dists/$suite/Release.gpg"
 cp -a "$repositories/current" "$repositories/bad-package"
 echo "changed after indexing" >>"$repositories/bad-package/pool/$suite/main/${current##*/}"
-dpkg-deb --fsys-tarfile "$current" | tar -t | sed 's|^\./|/|; s|/$||' | grep -v '^$' | sort >"$work/proof/current-files"
+dpkg-deb --fsys-tarfile "$current" | tar -t | sed 's|^\./|/|; s|/$||' | grep -v '^$' | sort >"$proof/current-files"
 
-cat >"$work/proof/proof.sh" <<EOF
-suite=$suite previous_version=$(dpkg-deb --field "$previous" Version) current_version=$(dpkg-deb --field "$current" Version)
-EOF
-cat >>"$work/proof/proof.sh" <<'EOF'
-set -euo pipefail
-export DEBIAN_FRONTEND=noninteractive
-proof() { echo "proof: $*"; }
-refused() { echo "proof: FAILED: $*"; exit 1; }
-# The root's files, less what apt and dpkg keep of their own state.
-files() {
-    find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run -o -path /tmp -o -path /srv \
-        -o -path /var/lib/apt -o -path /var/cache -o -path /var/log -o -path /var/lib/dpkg \) -prune -o -print | sort
-}
-installed() { dpkg-query -W -f='${Version}' laser-calculators 2>/dev/null || true; }
-serve() { ln -sfn "/srv/work/repositories/$1" /srv/laser-calculators; }
-files >/srv/work/before
-
-# As docs/packaging.md tells a user, with the repository at a file: URI.
-serve previous
-[ -d /etc/apt/keyrings ] || refused "the root has no /etc/apt/keyrings"
-cp /srv/laser-calculators/laser-calculators-archive-keyring.gpg /etc/apt/keyrings/laser-calculators.gpg
-cat >/etc/apt/sources.list.d/laser-calculators.sources <<SOURCES
-Types: deb
-URIs: file:/srv/laser-calculators
-Suites: $suite
-Components: main
-Signed-By: /etc/apt/keyrings/laser-calculators.gpg
-SOURCES
-apt-get update -q
-apt-get install -y -q --no-install-recommends laser-calculators
-[ "$(installed)" = "$previous_version" ] || refused "laser-calculators $previous_version is not installed"
-proof "laser-calculators $(installed) installed from the repository"
-dpkg -L laser-calculators | grep -vx '/\.' | sort >/srv/work/previous-files
-
-serve bad-signature
-# apt warns and keeps the index it had; --error-on=any makes that a failure.
-if apt-get update -q --error-on=any; then refused "apt took a repository whose signature does not verify"; fi
-[ "$(apt-cache policy laser-calculators | sed -n 's/^ *Candidate: //p')" = "$previous_version" ] \
-    || refused "apt offers a version from a repository whose signature does not verify"
-proof "a repository whose signature does not verify refused; laser-calculators $(installed) kept"
-
-serve bad-package
-apt-get update -q
-if apt-get upgrade -y -q; then refused "apt installed a package that does not match the index"; fi
-[ "$(installed)" = "$previous_version" ] || refused "a package that does not match the index was installed"
-proof "a package that does not match the signed index refused; laser-calculators $(installed) kept"
-
-serve current
-apt-get update -q
-apt-get upgrade -y -q
-[ "$(installed)" = "$current_version" ] || refused "apt-get upgrade did not bring laser-calculators $current_version"
-dpkg -L laser-calculators | grep -vx '/\.' | sort >/srv/work/upgraded-files
-diff /srv/work/current-files /srv/work/upgraded-files >/dev/null || refused "dpkg lists other files than the package holds"
-while read -r path; do
-    [ -e "$path" ] || refused "$path is lost in the upgrade"
-done </srv/work/upgraded-files
-comm -23 /srv/work/previous-files /srv/work/upgraded-files | while read -r path; do
-    [ -d "$path" ] || [ ! -e "$path" ] || refused "$path of $previous_version is left after the upgrade"
-done
-proof "apt-get upgrade brought laser-calculators $(installed): all $(wc -l </srv/work/upgraded-files) paths of the package there, none of $previous_version's alone left ($(comm -23 /srv/work/previous-files /srv/work/upgraded-files | wc -l) gone)"
-
-apt-get purge -y -q laser-calculators
-apt-get autoremove --purge -y -q
-rm /etc/apt/sources.list.d/laser-calculators.sources /etc/apt/keyrings/laser-calculators.gpg
-files >/srv/work/after
-diff /srv/work/before /srv/work/after || refused "the root's files differ from before the installation"
-proof "laser-calculators purged with what it pulled in, the repository removed: the root holds the files it held before"
-EOF
-if ! in_debian_root "$minbase" "$work/proof" proof.sh >"$work/proof.log" 2>&1; then
-    tail -n 40 "$work/proof.log" >&2
-    fail "Debian $release: the upgrade proof failed"
+printf '%s\n' "$(dpkg-deb --field "$previous" Version)" "$(dpkg-deb --field "$current" Version)" \
+    "$vendor_address" >"$proof/settings"
+cp "$project_root/tools/release/debian/in-root/upgrade-proof.sh" "$proof/"
+if ! in_debian_root "$standard" "$proof" upgrade-proof.sh >"$log/proof.log" 2>&1; then
+    grep '^proof:' "$log/proof.log" | sed "s/^/[upgrade $release] /" >&2
+    tail -n 30 "$log/proof.log" >&2
+    fail "Debian $release: the upgrade proof failed (the whole log: $log/proof.log)"
 fi
-# apt's words at each turn, and the proof's own.
-grep -E '^proof:|^(E|W|Err):|Hash Sum|BADSIG|NO_PUBKEY|not signed|Unpacking laser-calculators|Setting up laser-calculators|Removing laser-calculators|Purging configuration files for laser-calculators|following packages will be|^  laser-calculators' \
-    "$work/proof.log" | sed "s/^/[upgrade $release] /"
-echo "Debian $release: the upgrade from the apt repository proved in $((SECONDS - started)) s"
+contents | diff "$work/release-before" - >/dev/null || fail "the upgrade proof changed the release's repository $repository"
+# apt's words at each turn (apt 3 words some otherwise), and the proof's own.
+grep -E '^proof:|^(E|W|Err|Error|Warning):|Hash Sum|unexpected size|BADSIG|NO_PUBKEY|not signed|Unpacking laser-calculators|Setting up laser-calculators|Removing laser-calculators|Purging configuration files for laser-calculators|following (NEW )?packages will be|^(Installing|Upgrading|REMOVING):|^  laser-calculators' \
+    "$log/proof.log" | sed "s/^/[upgrade $release] /"
+echo "Debian $release: the upgrade through the release's apt repository proved with docs/packaging.md's lines in $((SECONDS - started)) s (log: $log)"
