@@ -11,20 +11,12 @@
 # and keeps its index. Publishing the folder on a web server is the vendor's.
 #   APT_SIGNING_KEY=... [SOURCE_DATE_EPOCH=...] tools/release/debian/apt-repository.sh FOLDER SUITE PACKAGE.deb...
 set -euo pipefail
-# shellcheck source=tools/lib/project.sh
-. "$(dirname "${BASH_SOURCE[0]}")/../../lib/project.sh"
+# shellcheck source=tools/lib/signing-key.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/signing-key.sh"
 (($# >= 3)) || fail "usage: APT_SIGNING_KEY=... tools/release/debian/apt-repository.sh FOLDER SUITE PACKAGE.deb..."
-[ -n "${APT_SIGNING_KEY:-}" ] || fail "APT_SIGNING_KEY holds no signing key"
-key=$APT_SIGNING_KEY
-unset APT_SIGNING_KEY
 folder=$(realpath -m "$1") suite=$2
 shift 2
-
-GNUPGHOME=$(mktemp -d)
-export GNUPGHOME
-trap 'gpgconf --kill all; rm -rf "$GNUPGHOME"' EXIT
-gpg --batch --quiet --import <<<"$key" 2>/dev/null || fail "APT_SIGNING_KEY is not a secret key gpg can read"
-unset key
+use_signing_key
 
 # Every version of a suite stays in its pool; apt installs the newest.
 pool="pool/$suite/main"
@@ -54,4 +46,4 @@ mv "$GNUPGHOME/Release" "dists/$suite/Release"
 gpg --batch --quiet --yes --digest-algo SHA512 --clearsign -o "dists/$suite/InRelease" "dists/$suite/Release"
 gpg --batch --quiet --yes --digest-algo SHA512 --armor --detach-sign -o "dists/$suite/Release.gpg" "dists/$suite/Release"
 gpg --batch --quiet --export >laser-calculators-archive-keyring.gpg
-echo "apt repository $folder: $suite for $(echo "$architectures" | tr '\n' ' ')signed by $(gpg --batch --with-colons --list-keys | awk -F: '$1 == "fpr" { print $10; exit }')"
+echo "apt repository $folder: $suite for $(echo "$architectures" | tr '\n' ' ')signed by $(signing_key_fingerprint)"

@@ -21,6 +21,8 @@
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/debian-roots.sh"
+# shellcheck source=tools/lib/signing-key.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/signing-key.sh"
 [ $# -eq 1 ] || fail "usage: [APT_SIGNING_KEY=...] tools/release/debian/apt-upgrade.sh 12|13"
 release=$1
 # Handed to the repository step alone: nothing else run here (the previous
@@ -81,9 +83,9 @@ repositories="$proof/repositories"
 cp -a "$repository" "$repositories/current"
 resign=()
 if [ -z "$signing_key" ]; then
-    gpg --batch --quiet --pinentry-mode loopback --passphrase '' \
-        --quick-gen-key "laser-calculators throwaway test key <$(vendor_detail VENDOR_EMAIL_2)>" ed25519 sign 1d
-    signing_key=$(gpg --batch --armor --export-secret-keys)
+    throwaway_signing_key
+    signing_key=$APT_SIGNING_KEY
+    unset APT_SIGNING_KEY
     resign=("$repository/pool/$suite/main/"*.deb)
     echo "APT_SIGNING_KEY is not set: a throwaway key signs the previous release and a copy of the release's repository, re-indexed"
 fi
