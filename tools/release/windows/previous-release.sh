@@ -32,6 +32,9 @@ rm -rf "$work"
 git clone --quiet --no-hardlinks --no-checkout "$project_root" "$work/source"
 git -C "$work/source" checkout --quiet "$commit"
 log="$work/build.log"
+# With the commit's own time, as it shipped, whatever the caller's
+# SOURCE_DATE_EPOCH.
+unset SOURCE_DATE_EPOCH
 {
     cd "$work/source"
     QT_WINDOWS_PREFIX="$qt_prefix" cmake --preset windows -DBUILD_TESTING=OFF \
