@@ -60,7 +60,7 @@ run_step() {
     echo "== $1"
     if ! "$here/$1.sh" 2>&1 | tee "$WINDOWS_PROOF_LOGS/$1.log"; then
         echo "== $1 failed after $(took $((SECONDS - start))) (see $WINDOWS_PROOF_LOGS/$1.log)"
-        tally
+        tally "stopped at $1"
         exit 1
     fi
     echo "== $1 took $(took $((SECONDS - start)))"
@@ -87,15 +87,16 @@ wait_step() {
     read -r status seconds <"$WINDOWS_PROOF_RUN/$1.ended"
     if [ "$status" -ne 0 ]; then
         echo "== $1 failed after $(took "$seconds") (see $WINDOWS_PROOF_LOGS/$1.log)"
-        tally
+        tally "stopped at $1"
         exit 1
     fi
     echo "== $1 took $(took "$seconds")"
 }
-# The rows of all steps so far.
+# tally [WHY]: the rows of all steps so far, and why they end there.
 tally() {
-    awk '{ p += $1; f += $2 } END { printf "%d passed, %d failed\n", p, f }' "$WINDOWS_PROOF_RUN/tally" 2>/dev/null \
-        || echo "0 passed, 0 failed"
+    touch "$WINDOWS_PROOF_RUN/tally"
+    awk -v why="${1:-}" '{ p += $1; f += $2 }
+        END { printf "%d passed, %d failed%s\n", p, f, why == "" ? "" : ", " why }' "$WINDOWS_PROOF_RUN/tally"
 }
 
 run_step signing-key

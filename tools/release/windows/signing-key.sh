@@ -16,7 +16,7 @@ set -euo pipefail
 
 keys="$run/keys"
 mkdir -m 700 "$keys"
-log="$logs/signing-key.log"
+log="$logs/openssl.log"
 
 # The certificate in PEM on the input: its subject as osslsigncode prints
 # it, and its common name as Windows names the signer.
