@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the scripts that drive the programs' real windows
-# (tools/lib/accessible-desktop.sh, tools/release/windows/check.sh): waiting for a window
-# and picturing it. Needs xdotool and imagemagick.
+# (tools/lib/accessible-desktop.sh, tools/release/windows/installed-programs.sh):
+# waiting for a window and picturing it. Needs xdotool and imagemagick.
 
 # visible_window SECONDS CRITERIA...: the first visible window that
 # `xdotool search CRITERIA` finds within SECONDS; fails when none shows.

@@ -4,8 +4,9 @@
 # then both programs, a portable zip and an NSIS installer, signed when the
 # environment names the vendor's key (tools/release/windows/sign.sh). The last two
 # lines printed are the paths of the installer and the zip.
-#   tools/release/windows/build.sh          everything, the tests that
-#                                   tools/release/windows/check.sh runs among it
+#   tools/release/windows/build.sh          everything, the tests that the
+#                                   Windows release runs under Wine
+#                                   (release.sh) among it
 #   tools/release/windows/build.sh packages the installer and the zip alone, as a
 #                                   builder of the release makes them
 #   tools/release/windows/build.sh qt       only the cached Qt (prints its folder)

@@ -1,6 +1,7 @@
 // Asks Windows whether each file's Authenticode signature holds, as Explorer
 // and SmartScreen ask it (WinVerifyTrust, the generic verify action), and who
-// signed it. tools/release/windows/check.sh runs it under Wine on the installed files.
+// signed it. The Windows release's proof runs it under Wine on the installer
+// and the installed files (tools/release/windows/signatures.sh, install.sh).
 //
 //   trust_probe REPORT FILE...
 //

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Step of tools/release/windows/release.sh, run beside the proof under Wine:
+# the other installers the proof needs, each made as a builder of a release
+# makes it (build.sh packages, without the tests), in clones of this checkout
+# as it stands in build/windows-builders/, kept when a row fails:
+#   again     the same release with the same key, with umask 077 in another
+#             time zone: its installer and zip must be this release's bytes
+#   newer     this release with a later version on top of debian/changelog,
+#             unsigned: the install the release's own installer must not
+#             replace; without a key it must say so and sign nothing
+#   previous  the previous release's installer as it shipped
+#             (previous-release.sh, cached)
+# Their installers' paths go into the run's folder for installers.sh.
+#   run by tools/release/windows/release.sh
+set -euo pipefail
+# shellcheck source=tools/release/windows/proof.sh
+. "$(dirname "${BASH_SOURCE[0]}")/proof.sh"
+
+elsewhere="$project_root/build/windows-builders"
+rm -rf "$elsewhere"
+mkdir -p "$elsewhere"
+
+# build_elsewhere NAME [COMMAND...]: a clone with the checkout's edits not yet
+# committed, changed by COMMAND, making the installer and the zip.
+build_elsewhere() {
+    local clone="$elsewhere/$1"
+    git clone --quiet --no-hardlinks "$project_root" "$clone"
+    git -C "$project_root" diff --binary HEAD | git -C "$clone" apply --allow-empty
+    (cd "$clone" && "${@:2}")
+    "$clone/tools/release/windows/build.sh" packages
+}
+
+# The version after this one (its last number one up), in an entry of its
+# own on top of debian/changelog, dated as this release.
+newer_version="${release_version%.*}.$((${release_version##*.} + 1))"
+make_newer() {
+    {
+        printf '%s (%s) stable; urgency=medium\n\n' "$package_name" "$newer_version"
+        printf '  * A later release, made only by the Windows proof.\n\n'
+        grep -m1 '^ -- ' debian/changelog
+        echo
+        cat debian/changelog
+    } >changelog.newer
+    mv changelog.newer debian/changelog
+}
+
+# In this step's process group, which release.sh's exit ends whole.
+(umask 077; TZ=Asia/Shanghai build_elsewhere again) >"$elsewhere/again.log" 2>&1 &
+again=$!
+(unset WINDOWS_SIGN_PKCS12 WINDOWS_SIGN_PASSWORD_FILE; build_elsewhere newer make_newer) >"$elsewhere/newer.log" 2>&1 &
+newer=$!
+"$project_root/tools/release/windows/previous-release.sh" >"$elsewhere/previous.log" 2>&1 &
+previous=$!
+
+if wait "$again"; then
+    again_installer="$(tail -n2 "$elsewhere/again.log" | head -n1)" again_zip="$(tail -n1 "$elsewhere/again.log")"
+    if cmp -s "$installer" "$again_installer" && cmp -s "$zip" "$again_zip"; then
+        pass "the signed installer and zip: the same bytes from a second builder in another folder, with umask 077, in another time zone"
+    else
+        flunk "the signed installer or zip differs from the second builder's"
+    fi
+    sha256sum "$installer" "$again_installer" "$zip" "$again_zip" | sed "s|  $project_root/|  |"
+else
+    flunk "the second builder failed (see $elsewhere/again.log)"
+fi
+
+if wait "$newer"; then
+    newer_installer="$(tail -n2 "$elsewhere/newer.log" | head -n1)"
+    said="$(grep -m1 '^Not signed:' "$elsewhere/newer.log" || true)"
+    if [ "$(version_of "$newer_installer")" != "$newer_version" ]; then
+        flunk "the newer build made version $(version_of "$newer_installer"), not $newer_version"
+    elif [ -n "$said" ] && ! verifies "$newer_installer" && grep -qF "No signature found" "$run/verify.log"; then
+        pass "without a key, the build says so in one line (\"$said\") and signs nothing"
+        # Kept in the run's folder: the builders' go when every row passes.
+        cp "$newer_installer" "$run/"
+        echo "$run/${newer_installer##*/}" >"$run/newer-installer"
+    else
+        flunk "the build without a key: ${said:-no line saying it is not signed}, osslsigncode $(grep -m1 -E 'No signature|Succeeded|Failed' "$run/verify.log")"
+    fi
+else
+    flunk "building $newer_version failed (see $elsewhere/newer.log)"
+fi
+
+if wait "$previous"; then
+    tail -n1 "$elsewhere/previous.log" >"$run/previous-installer"
+    echo "$previous_version, as it shipped:"
+    sha256sum "$(cat "$run/previous-installer")"
+else
+    flunk "building the previous release, $previous_version, failed (see $elsewhere/previous.log)"
+fi
+
+[ "$failed" -ne 0 ] || rm -rf "$elsewhere"
+step_end

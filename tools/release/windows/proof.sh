@@ -1,0 +1,151 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # the names it sets are for the sourcing step
+# Sourced by each step of the Windows release (tools/release/windows/*.sh,
+# run by release.sh there): the run they share, the rows they count, Wine's
+# paths and registry, the signatures and the install. release.sh makes the
+# run's folder (WINDOWS_PROOF_RUN), the logs' (WINDOWS_PROOF_LOGS), Wine's
+# prefix and the private X server, and exports them.
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/project.sh"
+
+{ [ -n "${WINDOWS_PROOF_RUN:-}" ] && [ -d "$WINDOWS_PROOF_RUN" ]; } \
+    || fail "a step of tools/release/windows/release.sh, run by it"
+run="$WINDOWS_PROOF_RUN"
+logs="$WINDOWS_PROOF_LOGS"
+build="$project_root/build/windows"
+vendor="$(vendor_detail VENDOR_NAME)"
+
+# --- The rows a step counts ---------------------------------------------------
+# A step goes on past a failed row, so that one run shows all that fails,
+# and ends by step_end, which fails it when any row did.
+passed=0
+failed=0
+pass() { echo "PASS: $*"; passed=$((passed + 1)); }
+flunk() { echo "FAIL: $*"; failed=$((failed + 1)); }
+step_end() {
+    echo "$passed $failed" >>"$run/tally"
+    [ "$failed" -eq 0 ]
+}
+
+# wait_until SECONDS COMMAND...: runs COMMAND until it succeeds; fails when it
+# has not within SECONDS.
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+
+# --- What the build made -----------------------------------------------------
+# The installer's and the zip's paths (build-and-copy.sh), once built.
+if [ -s "$run/packages" ]; then
+    { read -r installer && read -r zip; } <"$run/packages"
+fi
+# The installer's version, from its name.
+version_of() {
+    local name="${1##*/"$package_name"-}"
+    echo "${name%-win64.exe}"
+}
+version="$release_version"
+
+# --- Signatures ---------------------------------------------------------------
+# What signed the release (signing-key.sh): the certificates its chain ends
+# in and what to call them, and the signer as osslsigncode names its subject and Windows its
+# common name.
+chain="$run/keys/chain.pem"
+signer_subject="$(cat "$run/keys/signer-subject" 2>/dev/null || true)"
+signer_name="$(cat "$run/keys/signer-name" 2>/dev/null || true)"
+chain_name="$(cat "$run/keys/chain-name" 2>/dev/null || true)"
+# verifies FILE: osslsigncode finds FILE signed by a certificate of that
+# chain, its digest intact; what it said in $run/verify.log.
+verifies() { osslsigncode verify -CAfile "$chain" -in "$1" >"$run/verify.log" 2>&1; }
+# pe_files FOLDER: the programs and libraries in FOLDER, one a line.
+pe_files() { find "$1" -type f \( -iname '*.exe' -o -iname '*.dll' \) | sort; }
+# all_verify FILE...: the names of those that do not verify, none when all do.
+all_verify() {
+    local file
+    for file in "$@"; do verifies "$file" || echo "${file##*/}"; done
+}
+
+# --- Wine ---------------------------------------------------------------------
+# A path as Windows programs under Wine name it: the fresh prefix maps drive
+# Z: to the root of the file system (wine-prefix.sh checks). Named here
+# rather than by winepath, which on a busy machine once answered nothing.
+winpath() {
+    local path
+    path="$(realpath -m -- "$1")" && printf 'Z:%s\n' "${path//\//\\}"
+}
+# wine_quietly ARGUMENT...: wine, its words kept from the step's output.
+wine_quietly() { wine "$@" >/dev/null 2>&1; }
+personalize='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'
+
+# The probe that asks WinVerifyTrust about the signatures
+# (tools/release/windows/trust_probe), built with the suites.
+probe="$(find "$build" -maxdepth 4 -name trust_probe.exe -print -quit 2>/dev/null || true)"
+# trust FILE...: WinVerifyTrust's answer under Wine for each FILE, a line
+# "STATUS<tab>SIGNER<tab>FILE" each.
+trust() {
+    local report="$run/trust.txt" file names=()
+    for file in "$@"; do names+=("$(winpath "$file")"); done
+    rm -f "$report"
+    timeout 120 wine "$probe" "$(winpath "$report")" "${names[@]}" >/dev/null 2>&1 || true
+    wineserver -w
+    cat "$report" 2>/dev/null || true
+}
+# untrusted: of trust's lines on the input, those of a file not signed by the signer.
+untrusted() { awk -F '\t' -v signer="$signer_name" '$1 != "0x00000000" || $2 != signer'; }
+
+# registry: Wine's whole registry as regedit exports it, in UTF-8.
+registry() {
+    local export="$run/registry.reg"
+    rm -f "$export"
+    wine regedit /E "$(winpath "$export")" >/dev/null 2>&1 && wineserver -w \
+        && iconv -f UTF-16 -t UTF-8 "$export" | tr -d '\r'
+}
+# registry_keys: the name of every key in it, sorted.
+registry_keys() { registry | grep '^\[' | sort; }
+# registry_part KEY...: of regedit's export on the input, each KEY (a full
+# name: HKEY_LOCAL_MACHINE\...) and the keys under it, with their values.
+# Read from the export, since reg's own output turns Chinese into "?".
+registry_part() {
+    KEYS="$(printf '%s\n' "$@")" awk '
+        BEGIN { n = split(tolower(ENVIRON["KEYS"]), keys, "\n") }
+        /^\[/ { on = 0; name = tolower(substr($0, 2, length($0) - 2))
+                for (i = 1; i <= n; i++) if (name == keys[i] || index(name, keys[i] "\\") == 1) on = 1 }
+        on'
+}
+
+# --- The install --------------------------------------------------------------
+progdir="$WINEPREFIX/drive_c/Program Files/$package_name"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/激光计算器"
+uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$package_name"
+uninstall_entry="${uninstall_key/#HKLM/HKEY_LOCAL_MACHINE}"
+# shortcuts: every shortcut in the Start menus, all users' and each user's.
+shortcuts() {
+    find "$WINEPREFIX/drive_c/ProgramData" "$WINEPREFIX/drive_c/users" -path '*/Start Menu/*' \
+        -name '*.lnk' -printf '%P\n' 2>/dev/null | sort
+}
+# installed_files: the installed files and their checksums.
+installed_files() {
+    (cd "$progdir" 2>/dev/null && find . -type f -print0 | sort -z | xargs -0 -r sha256sum) || true
+}
+# install_state: what an install changes: its files and their checksums, the
+# Start menus' shortcuts, its entry in Apps & Features and the vendor's key.
+install_state() {
+    installed_files
+    shortcuts
+    registry | registry_part "$uninstall_entry" "HKEY_LOCAL_MACHINE\\Software\\$vendor"
+}
+# installed_version: the version Apps & Features shows.
+installed_version() {
+    { wine reg query "$uninstall_key" /v DisplayVersion 2>/dev/null || true; } \
+        | awk '$1 == "DisplayVersion" { print $3 }' | tr -d '\r'
+}
+# install_silently INSTALLER LOG: runs INSTALLER with /S until Wine is done
+# with it; its exit code in $status.
+install_silently() {
+    status=0
+    timeout 300 wine "$1" /S >>"$2" 2>&1 || status=$?
+    wineserver -w
+}

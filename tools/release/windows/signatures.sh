@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Step of tools/release/windows/release.sh: the release's signatures before
+# it is installed. Every program and library in the zip, and the installer
+# with the product's name as its description, verify against the chain the
+# release was signed under (signing-key.sh); WinVerifyTrust under Wine
+# (trust_probe) takes the installer as signed by the signer. Then notes
+# Wine's registry as it stands before the install, for the uninstalls to
+# leave it so.
+#   run by tools/release/windows/release.sh
+set -euo pipefail
+# shellcheck source=tools/release/windows/proof.sh
+. "$(dirname "${BASH_SOURCE[0]}")/proof.sh"
+[ -n "$probe" ] || fail "trust_probe.exe was not built (see $logs/tests-build.log)"
+
+unzipped="$run/zip"
+rm -rf "$unzipped"
+mkdir "$unzipped"
+cmake -E chdir "$unzipped" cmake -E tar xf "$zip"
+mapfile -t zipped < <(pe_files "$unzipped")
+refused="$(all_verify "${zipped[@]}")"
+if ((${#zipped[@]})) && [ -z "$refused" ]; then
+    pass "osslsigncode: each program and library in the zip verifies against $chain_name (${#zipped[@]} files)"
+else
+    flunk "osslsigncode: in the zip, ${refused:-no program or library} does not verify"
+fi
+if verifies "$installer" && grep -qF "Text description: 激光计算器" "$run/verify.log" \
+    && grep -qF "Subject: $signer_subject" "$run/verify.log"; then
+    pass "osslsigncode: the installer verifies, signed by $signer_name for 激光计算器, SHA-256"
+else
+    flunk "osslsigncode: the installer does not verify as signed by $signer_name: $(grep -m1 -E 'MISMATCH|No signature|Failed|error' "$run/verify.log")"
+fi
+cp "$run/verify.log" "$logs/installer-verify.log"
+
+# Asked before the registry is noted: Wine's cryptography makes its
+# certificate stores' keys the first time it is asked, which Windows has
+# from the start.
+answers="$(trust "$installer")"
+if [ -n "$answers" ] && [ -z "$(untrusted <<<"$answers")" ]; then
+    pass "WinVerifyTrust under Wine: the installer signed, by $signer_name"
+else
+    flunk "WinVerifyTrust under Wine, the installer: ${answers:-no answer}"
+fi
+registry_keys >"$run/registry-before"
+[ -s "$run/registry-before" ] || fail "Wine's regedit exported no registry"
+step_end

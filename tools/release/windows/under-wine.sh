@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs a cross-built test program under Wine: the emulator CTest starts the
+# Windows build's tests with (CMAKE_CROSSCOMPILING_EMULATOR, set in the
+# windows preset of CMakePresets.json), so that `ctest -L windows_proof`
+# runs them in the prefix and on the display of its caller
+# (suites-under-wine.sh). Qt Test writes its report to a file, which is then
+# shown on standard output, because Wine's console output was unreliable: on
+# a busy machine it lost lines. The exit code is the test program's.
+# WINDOWS_SUITE_REPORTS names a folder to keep each report in, as
+# <program>.txt.
+#   under-wine.sh PROGRAM.exe [ARGUMENT...]
+set -euo pipefail
+[ $# -ge 1 ] || { echo "usage: under-wine.sh PROGRAM.exe [ARGUMENT...]" >&2; exit 2; }
+
+if [ -n "${WINDOWS_SUITE_REPORTS:-}" ]; then
+    report="$WINDOWS_SUITE_REPORTS/$(basename "$1" .exe).txt"
+    rm -f "$report"
+else
+    report="$(mktemp)"
+    trap 'rm -f "$report"' EXIT
+fi
+# The report's path as the program names it: Wine's drive Z: is the root of
+# the file system.
+windows_report="$(realpath -m -- "$report")"
+windows_report="Z:${windows_report//\//\\}"
+status=0
+wine "$@" -o "$windows_report,txt" >/dev/null 2>&1 || status=$?
+cat "$report" 2>/dev/null || echo "under-wine.sh: $1 wrote no report (exit code $status)"
+exit "$status"
