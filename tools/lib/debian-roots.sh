@@ -115,7 +115,7 @@ unpack_folder_in() { # parent
 # with the build profiles cross and nocheck (the tests cannot run on the
 # build machine); --nocheck: without the tests.
 debian_sbuild() {
-    local profiles=() host_option=() buildd suite
+    local profiles=() host_option=() own_solver=() buildd suite
     while :; do
         case "$1" in
             --host=*) host_option=("$1") profiles=("--profiles=cross,nocheck") ;;
@@ -126,9 +126,16 @@ debian_sbuild() {
     done
     # A caller that tests this function's status turns set -e off in it.
     buildd=$(debian_root "$1" buildd) && suite=$(debian_suite "$1") || return
+    # sbuild resolves a cross build's dependencies with apt's own solver,
+    # and copies the machine's into a root that lacks it (apt-utils has it):
+    # in a root of another release it cannot start for want of the
+    # machine's libapt-pkg, so there the root's own comes first.
+    if ((${#host_option[@]})) && [ "$suite" != "$debian_host_suite" ]; then
+        own_solver=(--chroot-setup-commands="apt-get update -q && apt-get install -y -q --no-install-recommends apt-utils")
+    fi
     env SBUILD_CONFIG="$project_root/tools/release/debian/sbuild.conf" SBUILD_UNPACK_IN="$2" \
         ${profiles:+DEB_BUILD_OPTIONS=nocheck} \
-        sbuild "${host_option[@]}" "${profiles[@]}" --chroot-mode=unshare --chroot="$buildd" \
+        sbuild "${host_option[@]}" "${profiles[@]}" "${own_solver[@]}" --chroot-mode=unshare --chroot="$buildd" \
         --dist="$suite" --build-dir="$3" --jobs="$(nproc)" --nolog \
         --no-run-lintian --no-run-piuparts --no-run-autopkgtest "${@:5}" "$4"
 }

@@ -6,10 +6,12 @@
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 source=/srv/work/source
-# What that commit's tools/lib/packages.sh lists for building, and file,
+# What that commit's tools/packages.sh lists for building, and file,
 # which CPack's library dependencies need and which it listed with its
 # package checks.
-mapfile -t packages < <(sed -n '/^run_packages=(/,/^)/p' "$source/tools/lib/packages.sh" | sed '1d;$d; s/#.*//' | xargs -n 1)
+listed=$(sed -n '/^run_packages=(/,/^)/p' "$source/tools/packages.sh")
+mapfile -t packages < <(sed '1d;$d; s/#.*//' <<<"$listed" | xargs -n 1)
+((${#packages[@]})) || { echo "no run_packages in $source/tools/packages.sh"; exit 1; }
 apt-get update -q
 apt-get install -y -q --no-install-recommends "${packages[@]}" file
 cmake -G Ninja -S "$source" -B /srv/work/build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr
