@@ -80,11 +80,16 @@ timed build debian_sbuild ${host:+--host="$host"} "$release" "$unpack" "$built" 
 
 # The release's files are what the .changes lists, each with its checksum;
 # anything else sbuild left is the logs'.
+# changes_files CHANGES...: the files they list with their SHA-256, as sha256sum
+# --check reads them.
+changes_files() {
+    sed -n '/^Checksums-Sha256:/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)/\1  \2/p' "$@"
+}
 changes=$(echo "$built/${package_name}"_*_"$architecture".changes)
 [ -f "$changes" ] || fail "$name: sbuild wrote no .changes for $architecture"
-mapfile -t listed < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/s/^ [0-9a-f]\{64\} [0-9]* //p' "$changes")
-(cd "$built" && sed -n '/^Checksums-Sha256:/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)/\1  \2/p' "${changes##*/}" \
-    | sha256sum --quiet --check) || fail "$name: a file the .changes lists is missing or differs"
+mapfile -t listed < <(changes_files "$changes" | cut -c 67-)
+(cd "$built" && changes_files "${changes##*/}" | sha256sum --quiet --check) \
+    || fail "$name: a file the .changes lists is missing or differs"
 for file in "$built"/*; do
     case " ${listed[*]} ${changes##*/} " in
         *" ${file##*/} "*) ;;
@@ -124,5 +129,8 @@ mkdir -p "$release_files"
 rm -f "$release_files"/*_"$architecture".deb "$release_files"/*_"$architecture".buildinfo \
     "$release_files"/*_"$architecture".changes
 mv "${listed[@]/#/$built/}" "$changes" "$release_files/"
+unlisted=$(cd "$release_files" && comm -23 <(find . -maxdepth 1 -type f ! -name '*.changes' -printf '%f\n' | sort) \
+    <(changes_files ./*.changes | cut -c 67- | sort))
+[ -z "$unlisted" ] || fail "$name: no .changes in $release_files lists $unlisted"
 echo "$name: the packages built and proved in $((SECONDS - started)) s, into ${release_files#"$project_root"/}:"
 (cd "$release_files" && sha256sum -- "${listed[@]}" "${changes##*/}")
