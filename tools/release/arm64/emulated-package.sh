@@ -19,7 +19,8 @@ set -euo pipefail
 started=$SECONDS
 [ $# -eq 1 ] || fail "usage: tools/release/arm64/emulated-package.sh $(IFS='|' && echo "${debian_releases[*]}")"
 release=$1
-read -r _ emulator handler <<<"$(qemu_aarch64 "$release")"
+qemu=$(qemu_aarch64 "$release")
+read -r _ emulator handler <<<"$qemu"
 packages=$(release_part "debian-$release")
 package=$(echo "$packages/${package_name}"_*_arm64.deb)
 [ -f "$package" ] || fail "no arm64 package in $packages: tools/release/debian/package.sh --host=arm64 $release makes it"

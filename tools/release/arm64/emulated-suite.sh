@@ -19,7 +19,8 @@ set -euo pipefail
 started=$SECONDS
 # Debian 12's QEMU cannot run the tests that start the programs.
 release=13
-read -r _ emulator handler <<<"$(qemu_aarch64 "$release")"
+qemu=$(qemu_aarch64 "$release")
+read -r _ emulator handler <<<"$qemu"
 log="$logs_folder/arm64-suite.log"
 mkdir -p "$logs_folder"
 work=$(mktemp -d)

@@ -10,11 +10,12 @@ set -euo pipefail
 cd /srv/work
 # shellcheck source=tools/lib/debian-roots.sh
 . tools/lib/debian-roots.sh
-read -r qemu _ <<<"$(qemu_aarch64 "$(. /etc/os-release && echo "$VERSION_ID")")"
+qemu=$(qemu_aarch64 "$(. /etc/os-release && echo "$VERSION_ID")")
+read -r qemu_package _ <<<"$qemu"
 export DEBIAN_FRONTEND=noninteractive
 dpkg --add-architecture arm64
 apt-get update -q
-apt-get install -y -q --no-install-recommends "$qemu" \
+apt-get install -y -q --no-install-recommends "$qemu_package" \
     xvfb xdotool imagemagick dbus-daemon at-spi2-core python3 python3-pyatspi fonts-wqy-microhei file \
     "$(echo /srv/work/"$package_name"_*_arm64.deb)"
 dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package} ${Version}\n' \

@@ -11,10 +11,11 @@ cd /srv/work/source
 . tools/lib/debian-roots.sh
 # shellcheck source=tools/lib/packages.sh
 . tools/lib/packages.sh
-read -r qemu _ <<<"$(qemu_aarch64 "$(. /etc/os-release && echo "$VERSION_ID")")"
+qemu=$(qemu_aarch64 "$(. /etc/os-release && echo "$VERSION_ID")")
+read -r qemu_package _ <<<"$qemu"
 export DEBIAN_FRONTEND=noninteractive
 dpkg --add-architecture arm64
 apt-get update -q
-apt-get install -y -q --no-install-recommends crossbuild-essential-arm64 "$qemu"
+apt-get install -y -q --no-install-recommends crossbuild-essential-arm64 "$qemu_package"
 apt-get build-dep -y -q --no-install-recommends -a arm64 /srv/work/source
 need_decimal_comma_locale

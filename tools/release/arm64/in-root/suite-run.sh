@@ -9,7 +9,8 @@ set -euo pipefail
 cd /srv/work/source
 # shellcheck source=tools/lib/debian-roots.sh
 . tools/lib/debian-roots.sh
-read -r _ emulator _ <<<"$(qemu_aarch64 "$(. /etc/os-release && echo "$VERSION_ID")")"
+qemu=$(qemu_aarch64 "$(. /etc/os-release && echo "$VERSION_ID")")
+read -r _ emulator _ <<<"$qemu"
 "$emulator" --version | head -n 1
 cmake --preset dev --toolchain cmake/linux/aarch64-linux-gnu.cmake >/dev/null
 cmake --build --preset dev -j"$(nproc)"
