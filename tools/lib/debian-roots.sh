@@ -141,8 +141,8 @@ debian_sbuild() {
 }
 
 # in_debian_root TARBALL FOLDER STEP...: runs each STEP in turn in a fresh
-# root unpacked from TARBALL, where FOLDER is /srv/work: a script in FOLDER,
-# run with bash as root inside the root, or --outside=COMMAND, run by sh
+# root unpacked from TARBALL, where FOLDER is /srv/work: a script's path in
+# FOLDER, run with bash as root inside the root, or --outside=COMMAND, run by sh
 # outside it, in the root's namespaces, with the root's path as $1. What
 # the scripts leave in /srv/work/out comes back into FOLDER/out; the root is
 # thrown away. mmdebstrap makes nothing here: it unpacks the tarball and

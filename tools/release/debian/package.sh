@@ -44,7 +44,7 @@ release=$1
 suite=$(debian_suite "$release")
 architecture=${host:-$(dpkg --print-architecture)}
 name="Debian $release${host:+ $host}"
-dsc=$(echo "$(release_part source)"/*.dsc)
+dsc="$(release_part source)/${package_name}_$release_version.dsc"
 [ -f "$dsc" ] || fail "no source package in $(release_part source): tools/release/debian/source-package.sh makes it"
 release_files=$(release_part "debian-$release")
 logs="$logs_folder/debian-$release${host:+-$host}"

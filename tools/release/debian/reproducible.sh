@@ -25,7 +25,7 @@ release=$1
 debian_suite "$release" >/dev/null
 architecture=${host:-$(dpkg --print-architecture)}
 name="Debian $release${host:+ $host}"
-dsc=$(echo "$(release_part source)"/*.dsc)
+dsc="$(release_part source)/${package_name}_$release_version.dsc"
 [ -f "$dsc" ] || fail "no source package in $(release_part source): tools/release/debian/source-package.sh makes it"
 first=$(release_part "debian-$release")
 shopt -s nullglob
