@@ -9,6 +9,9 @@ set -euo pipefail
 # shellcheck source=tools/lib/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/project.sh"
 started=$SECONDS
+# The tarball keeps the modes the clone's files were given, which the umask
+# decides: the usual one, so every builder makes the same bytes.
+umask 022
 out=$(release_part source)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
