@@ -128,7 +128,10 @@ fi
 mkdir -p "$release_files"
 rm -f "$release_files"/*_"$architecture".deb "$release_files"/*_"$architecture".buildinfo \
     "$release_files"/*_"$architecture".changes
-mv "${listed[@]/#/$built/}" "$changes" "$release_files/"
+# The .changes first: the other architecture's build, finishing at the same
+# time, finds no file in the folder that no .changes lists.
+mv "$changes" "$release_files/"
+mv "${listed[@]/#/$built/}" "$release_files/"
 unlisted=$(cd "$release_files" && comm -23 <(find . -maxdepth 1 -type f ! -name '*.changes' -printf '%f\n' | sort) \
     <(changes_files ./*.changes | cut -c 67- | sort))
 [ -z "$unlisted" ] || fail "$name: no .changes in $release_files lists $unlisted"
