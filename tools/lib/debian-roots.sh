@@ -1,10 +1,10 @@
 # shellcheck shell=bash
-# Sourced by the scripts that build and prove the Debian package
-# (tools/release/debian/package.sh, tools/release/debian/reproducible.sh,
-# tools/release/debian/apt-upgrade.sh among them): clean roots of
-# a Debian release, as tarballs that mmdebstrap makes from the machine's own
-# Debian archive, each made once and kept in the project's cache under a
-# name keyed by what it holds.
+# Sourced by the scripts that build and prove the Debian packages
+# (tools/release/debian/, tools/release/arm64/, and the latter's scripts
+# inside a root): clean roots of a Debian release, as tarballs that
+# mmdebstrap makes from the machine's own Debian archive, each made once and
+# kept in the project's cache under a name keyed by what it holds, and how
+# the packages are built and run in them.
 #   debian_suite 12|13             the release's code name
 #   debian_archive                 the archive the roots are made from
 #   debian_root 12|13 buildd|minbase|standard
@@ -17,6 +17,10 @@
 #                                    in (tools/release/debian/sbuild.conf), on PARENT's
 #                                    filesystem; the caller removes it
 #   disk_parent                      where a root is unpacked on disk
+#   debian_sbuild ...                sbuild, as every build of the package runs it
+#   in_debian_root, emulated_step    scripts run in a fresh root, there
+#                                    under QEMU's user emulation too
+#   qemu_aarch64 12|13               the release's QEMU for arm64 programs
 # shellcheck source=tools/lib/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 
@@ -24,7 +28,7 @@ debian_suite() {
     case "$1" in
         12) echo bookworm ;;
         13) echo trixie ;;
-        *) fail "no Debian release '$1': 12 or 13" ;;
+        *) fail "no Debian release '$1': ${debian_releases[*]}" ;;
     esac
 }
 
@@ -101,14 +105,49 @@ disk_parent=/var/tmp
 # root's among them, is not).
 unpack_folder_in() { # parent
     local folder
-    folder=$(mktemp -d -p "$1" laser-calculators.XXXXXX)
+    folder=$(mktemp -d -p "$1" "$package_name.XXXXXX")
     chmod 755 "$folder"
     echo "$folder"
 }
 
+# debian_sbuild [--host=ARCHITECTURE] [--nocheck] RELEASE UNPACK BUILD_DIR DSC [SBUILD_OPTION...]:
+# sbuild builds the source package DSC into BUILD_DIR, as Debian's build
+# daemons do, in a fresh copy of the release's clean build root that it
+# unpacks in the folder UNPACK (unpack_folder_in: the caller chooses its
+# filesystem, and removes it), on all the processors it may use; its words
+# on standard output. lintian, piuparts and autopkgtest are the callers'
+# steps, with options of their own. Cross-built for another architecture,
+# with the build profiles cross and nocheck (the tests cannot run on the
+# build machine); --nocheck: without the tests.
+debian_sbuild() {
+    local profiles=() host_option=() own_solver=() buildd suite
+    while :; do
+        case "$1" in
+            --host=*) host_option=("$1") profiles=("--profiles=cross,nocheck") ;;
+            --nocheck) ((${#host_option[@]})) || profiles=(--profiles=nocheck) ;;
+            *) break ;;
+        esac
+        shift
+    done
+    # A caller that tests this function's status turns set -e off in it.
+    buildd=$(debian_root "$1" buildd) && suite=$(debian_suite "$1") || return
+    # sbuild resolves a cross build's dependencies with apt's own solver,
+    # and copies the machine's into a root that lacks it (apt-utils has it):
+    # in a root of another release it cannot start for want of the
+    # machine's libapt-pkg, so there the root's own comes first.
+    if ((${#host_option[@]})) && [ "$suite" != "$debian_host_suite" ]; then
+        own_solver=(--chroot-setup-commands="apt-get update -q && apt-get install -y -q --no-install-recommends apt-utils")
+    fi
+    env SBUILD_CONFIG="$project_root/tools/release/debian/sbuild.conf" SBUILD_UNPACK_IN="$2" \
+        ${profiles:+DEB_BUILD_OPTIONS=nocheck} \
+        sbuild "${host_option[@]}" "${profiles[@]}" "${own_solver[@]}" --chroot-mode=unshare --chroot="$buildd" \
+        --dist="$suite" --build-dir="$3" --jobs="$(nproc)" --nolog \
+        --no-run-lintian --no-run-piuparts --no-run-autopkgtest "${@:5}" "$4"
+}
+
 # in_debian_root TARBALL FOLDER STEP...: runs each STEP in turn in a fresh
-# root unpacked from TARBALL, where FOLDER is /srv/work: a script in FOLDER,
-# run with bash as root inside the root, or --outside=COMMAND, run by sh
+# root unpacked from TARBALL, where FOLDER is /srv/work: a script's path in
+# FOLDER, run with bash as root inside the root, or --outside=COMMAND, run by sh
 # outside it, in the root's namespaces, with the root's path as $1. What
 # the scripts leave in /srv/work/out comes back into FOLDER/out; the root is
 # thrown away. mmdebstrap makes nothing here: it unpacks the tarball and
@@ -157,4 +196,18 @@ emulated_step() { # script interpreter handler
         mkdir \"\$1/srv/binfmt_misc\" && mount -t binfmt_misc binfmt_misc \"\$1/srv/binfmt_misc\" &&
         sed \"s|:[^:]*:[A-Z]*\\\$|:\$1$2:F|\" \"\$1$3\" >\"\$1/srv/binfmt_misc/register\" &&
         grep -qx \"flags: F\" \"\$1/srv/binfmt_misc/$name\" && chroot \"\$1\" bash /srv/work/$1'"
+}
+
+# qemu_aarch64 12|13: the QEMU that runs arm64 programs in a root of the
+# release, as emulated_step takes it: its package, the emulator and the
+# emulator's binfmt.d line there, on one line. Debian 12's is its static
+# build; Debian 13's qemu-user keeps its binfmt.d lines in QEMU's own
+# folder. The suite runs on 13 alone: Debian 12's QEMU 7.2 refuses the
+# clone() with CLONE_PIDFD that the toolkit's QProcess makes.
+qemu_aarch64() { # release
+    case "$1" in
+        12) echo qemu-user-static /usr/bin/qemu-aarch64-static /usr/lib/binfmt.d/qemu-aarch64.conf ;;
+        13) echo qemu-user /usr/bin/qemu-aarch64 /usr/share/qemu/binfmt.d/qemu-aarch64.conf ;;
+        *) fail "no QEMU for Debian release '$1': ${debian_releases[*]}" ;;
+    esac
 }

@@ -1,52 +1,65 @@
 #!/usr/bin/env bash
 # Fails unless the Debian packages are the same bytes however they are
-# built: builds the source package that tools/release/debian/package.sh 12 left
-# in build/debian/12 once more with sbuild, in a root unpacked on another
-# kind of filesystem (a tmpfs, /dev/shm, against disk), at a
-# build path of another length, with another umask, time zone and locale,
-# and without running the tests, then compares every binary package with the
-# first build's; diffoscope says where they differ. Prints the checksums.
-# With --host, the same for the packages cross-built for that architecture
-# (tools/release/debian/package.sh --host=ARCHITECTURE 12).
-#   tools/release/debian/reproducible.sh [--host=arm64]
+# built: builds the release's source package once more for a Debian release
+# with sbuild, in a root unpacked on another kind of filesystem (a tmpfs,
+# /dev/shm, against disk), at a build path of another length, with another
+# umask, time zone and locale, and without running the tests, then compares
+# every binary package with the one tools/release/debian/package.sh put in
+# the release's debian-<release> part; diffoscope says where they differ.
+# With --host, the same for the packages cross-built for that architecture.
+# Prints the checksums; the second build's log, and diffoscope's words when
+# a package differs, are in build/logs/reproducible-<release>[-<architecture>]/.
+# reprotest would vary the build as well, but Debian 12's cannot build in
+# an unshare root (it brings its own testbeds: chroot, schroot, lxc, qemu
+# and the like), and it builds twice where the release's own build is one
+# of the two: sbuild is run again instead.
+#   tools/release/debian/reproducible.sh [--host=arm64] 12|13
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/debian-roots.sh"
-host=""
-case "${1:-}" in --host=*) host=${1#--host=} ;; esac
-first="$project_root/build/debian/12${host:+-$host}"
-profiles=nocheck
-[ -z "$host" ] || profiles=cross,nocheck
-dsc=$(echo "$first"/*.dsc)
-[ -f "$dsc" ] || fail "no source package in $first: tools/release/debian/package.sh ${host:+--host=$host }12 makes it"
-[ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] || fail "/dev/shm is not a tmpfs here"
 started=$SECONDS
+host=""
+case "${1:-}" in --host=*) host=${1#--host=} && shift ;; esac
+[ $# -eq 1 ] || fail "usage: tools/release/debian/reproducible.sh [--host=ARCHITECTURE] $(IFS='|' && echo "${debian_releases[*]}")"
+release=$1
+debian_suite "$release" >/dev/null
+architecture=${host:-$(dpkg --print-architecture)}
+name="Debian $release${host:+ $host}"
+dsc="$(release_part source)/${package_name}_$release_version.dsc"
+[ -f "$dsc" ] || fail "no source package in $(release_part source): tools/release/debian/source-package.sh makes it"
+first=$(release_part "debian-$release")
+shopt -s nullglob
+debs=("$first"/*_"$architecture".deb)
+shopt -u nullglob
+((${#debs[@]})) || fail "no $architecture packages in $first: tools/release/debian/package.sh ${host:+--host=$host }$release makes them"
+[ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] || fail "/dev/shm is not a tmpfs here"
+logs="$logs_folder/reproducible-$release${host:+-$host}"
+rm -rf "$logs"
+mkdir -p "$logs"
 
 second=$(unpack_folder_in /dev/shm)
 trap 'rm -rf "$second"' EXIT
-if ! (umask 077 && env TZ=Asia/Shanghai LC_ALL=C.UTF-8 DEB_BUILD_OPTIONS=nocheck \
-    SBUILD_CONFIG="$project_root/tools/release/debian/sbuild.conf" SBUILD_UNPACK_IN="$second" \
-    sbuild --chroot-mode=unshare --chroot="$(debian_root 12 buildd)" --dist="$(debian_suite 12)" \
-    --build-dir="$second" --build-path=/build/another-folder-with-a-longer-name \
-    ${host:+--host="$host"} --profiles="$profiles" --jobs="$(nproc)" --nolog \
-    --no-run-lintian --no-run-piuparts --no-run-autopkgtest "$dsc" >"$second/build.log" 2>&1); then
-    tail -n 40 "$second/build.log" >&2
-    fail "the second build failed"
+if ! (umask 077 && export TZ=Asia/Shanghai LC_ALL=C.UTF-8 \
+    && debian_sbuild ${host:+--host="$host"} --nocheck "$release" "$second" "$second" "$dsc" \
+        --build-path=/build/another-folder-with-a-longer-name >"$logs/build.log" 2>&1); then
+    tail -n 40 "$logs/build.log" >&2
+    fail "$name: the second build failed (the whole log: $logs/build.log)"
 fi
 
 differ=0
-for deb in "$first"/*.deb; do
+for deb in "${debs[@]}"; do
     again="$second/${deb##*/}"
-    [ -f "$again" ] || fail "the second build made no ${deb##*/}"
+    [ -f "$again" ] || fail "$name: the second build made no ${deb##*/}"
     if ! cmp -s "$deb" "$again"; then
         differ=1
         sha256sum "$deb" "$again" >&2
-        diffoscope --text - "$deb" "$again" | head -n 200 >&2 || true
+        diffoscope --text "$logs/${deb##*/}.diffoscope.txt" "$deb" "$again" || true
+        head -n 200 "$logs/${deb##*/}.diffoscope.txt" >&2
     fi
 done
-((differ == 0)) || fail "a package differs when built on another filesystem, at another path, umask, time zone and locale"
-echo "reproducible: built again on $(stat -f -c %T "$disk_parent") and on tmpfs in $((SECONDS - started)) s, the same bytes:"
-(cd "$first" && sha256sum ./*.deb) | sed 's|\./||'
-for deb in "$first"/*.deb; do
+((differ == 0)) || fail "$name: a package differs when built on another filesystem, at another path, umask, time zone and locale"
+echo "$name reproducible: built again on tmpfs against $(stat -f -c %T "$disk_parent") in $((SECONDS - started)) s, the same bytes:"
+(cd "$first" && sha256sum -- "${debs[@]##*/}")
+for deb in "${debs[@]}"; do
     echo "${deb##*/}: Installed-Size $(dpkg-deb --field "$deb" Installed-Size)"
 done

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Run inside a fresh copy of a clean minimal Debian root by
+# tools/release/arm64/emulated-package.sh (in_debian_root), never on the
+# machine: adds arm64 as a foreign architecture and installs the arm64
+# package in /srv/work, which brings the arm64 libraries it depends on,
+# with the release's QEMU for arm64 programs and what driving a program by
+# accessible name needs (tools/lib/accessible-desktop.sh), amd64 all, and
+# file, which says what the programs were built for.
+set -euo pipefail
+cd /srv/work
+# shellcheck source=tools/lib/debian-roots.sh
+. tools/lib/debian-roots.sh
+qemu=$(qemu_aarch64 "$(. /etc/os-release && echo "$VERSION_ID")")
+read -r qemu_package _ <<<"$qemu"
+export DEBIAN_FRONTEND=noninteractive
+dpkg --add-architecture arm64
+apt-get update -q
+apt-get install -y -q --no-install-recommends "$qemu_package" \
+    xvfb xdotool imagemagick dbus-daemon at-spi2-core python3 python3-pyatspi fonts-wqy-microhei file \
+    "$(echo /srv/work/"$package_name"_*_arm64.deb)"
+dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package} ${Version}\n' \
+    | awk -v package="$package_name" '$1 == "ii" && ($2 == package ":arm64" || $2 ~ /^libqt6widgets6[^:]*:arm64$/) { print $2, $3, "installed" }'

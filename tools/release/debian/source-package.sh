@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Makes the release's Debian source package (the .dsc and the .tar.xz of a
+# native package) from a clone of the checkout's last commit, with
+# dpkg-source, into the release's source part, which every Debian build of
+# the release is made from (tools/release/debian/package.sh,
+# tools/release/debian/reproducible.sh).
+#   tools/release/debian/source-package.sh
+set -euo pipefail
+# shellcheck source=tools/lib/project.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/project.sh"
+started=$SECONDS
+# The tarball keeps the modes the clone's files were given, which the umask
+# decides: the usual one, so every builder makes the same bytes.
+umask 022
+out=$(release_part source)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+clone_head "$work/$package_name"
+(cd "$work" && dpkg-source --build "$package_name" >/dev/null)
+rm -rf "$out"
+mkdir -p "$out"
+mv "$work"/*.dsc "$work"/*.tar.* "$out/"
+echo "the source package made in $((SECONDS - started)) s, into ${out#"$project_root"/}:"
+(cd "$out" && sha256sum -- *)
