@@ -27,7 +27,7 @@ if [ "${1:-}" = --roots-only ]; then
     shift
     (($#)) || set -- "${debian_releases[@]}"
     for release in "$@"; do
-        for variant in buildd minbase; do
+        for variant in buildd minbase standard; do
             debian_root "$release" "$variant" >/dev/null &
         done
     done

@@ -12,7 +12,7 @@
 #   tools/release/windows/build.sh qt       only the cached Qt (prints its folder)
 #   tools/release/windows/build.sh source   only Qt's source, where Qt is not cached
 #                                   yet: the one step that runs apt, so
-#                                   test.sh takes it before the rest goes to
+#                                   release.sh takes it before the rest goes to
 #                                   the background
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/packages.sh"
