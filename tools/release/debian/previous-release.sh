@@ -5,10 +5,7 @@
 # was made with CPack (`cmake -G Ninja`, the build, `cpack -G DEB`) from the
 # commit tools/lib/project.sh names; it is built so again, in a fresh copy
 # of the release's clean build root (tools/release/debian/in-root/previous-release-build.sh),
-# and kept in the project's cache. A clone without that commit (a shallow
-# one) gets this tree's source package instead, without its top
-# debian/changelog entry, built by sbuild into build/previous-release/<release>/.
-# The build's log is build/logs/previous-release-<release>.log.
+# and kept in the project's cache. The build's log is build/logs/previous-release-<release>.log.
 #   tools/release/debian/previous-release.sh 12|13
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh
@@ -22,26 +19,8 @@ mkdir -p "$logs_folder"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if ! git -C "$project_root" cat-file -e "$previous_commit^{commit}" 2>/dev/null; then
-    echo "the previous release's commit $previous_commit is not in this clone's history: building this tree without its top debian/changelog entry instead" >&2
-    clone_head "$work/$package_name" >&2
-    changelog="$work/$package_name/debian/changelog"
-    without_top_entry <"$changelog" >"$work/changelog"
-    mv "$work/changelog" "$changelog"
-    (cd "$work" && dpkg-source --build "$package_name" >/dev/null)
-    unpack=$(unpack_folder_in "$disk_parent")
-    trap 'rm -rf "$work" "$unpack"' EXIT
-    debian_sbuild --nocheck "$release" "$unpack" "$unpack" "$work"/*.dsc >"$log" 2>&1 \
-        || { tail -n 30 "$log" >&2; fail "building the previous release failed (the whole log: $log)"; }
-    out="$project_root/build/previous-release/$release"
-    rm -rf "$out"
-    mkdir -p "$out"
-    cp "$unpack/${package_name}"_*_"$(dpkg --print-architecture)".deb "$out/"
-    echo "the previous release's package for Debian $release built in $((SECONDS - started)) s" >&2
-    echo "$out/${package_name}"_*.deb
-    exit
-fi
-
+git -C "$project_root" cat-file -e "$previous_commit^{commit}" 2>/dev/null \
+    || fail "the previous release's commit $previous_commit is not in this clone's history (a shallow clone: git fetch --unshallow)"
 cached="$project_cache/previous-release/$previous_commit-$(basename "$buildd" .tar.gz)"
 if [ ! -d "$cached" ]; then
     echo "Building the previous release ($previous_commit) for Debian $release with CPack" >&2
