@@ -39,15 +39,7 @@ if making windows && [ "$host_release" != 12 ]; then
     fail "the Windows part is made on Debian 12, whose Qt source it is built from; this is Debian ${host_release:-?}: ./release.sh debian arm64"
 fi
 
-# The parts of the folder this run makes.
-folders=()
-if making debian || making arm64; then
-    folders+=(source)
-    for release in "${debian_releases[@]}"; do folders+=("debian-$release"); done
-fi
-! making debian || folders+=(apt)
-! making windows || folders+=(windows)
-step preflight tools/release/preflight.sh "${replace[@]}" "${folders[@]}"
+step preflight tools/release/preflight.sh "${replace[@]}" "${parts[@]}"
 
 packages=release
 making windows || packages=debian

@@ -9,9 +9,9 @@
 #   - the previous release reachable for the upgrade proofs: its commit in
 #     this clone's history, at the version debian/changelog names below the
 #     newest;
-#   - the release folder not holding a part this run makes already, unless
-#     told to replace it (then those parts go).
-#   tools/release/preflight.sh [--replace] PART...   (source, debian-12, ...)
+#   - the release folder not holding already what this run's parts make,
+#     unless told to replace it (then that goes).
+#   tools/release/preflight.sh [--replace] PART...   (debian, arm64, windows)
 set -euo pipefail
 # shellcheck source=tools/lib/packages.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/packages.sh"
@@ -41,11 +41,29 @@ below=$(without_top_entry <debian/changelog | dpkg-parsechangelog -l- -SVersion)
 git show "$previous_commit:CMakeLists.txt" | grep -q "VERSION $previous_version " \
     || fail "commit $previous_commit is not the $previous_version release"
 
+# What each part of the command makes in the folder; the Debian parts share
+# the source package and a folder a release, amd64 and arm64 side by side.
+shopt -s nullglob
+made=()
 for part in "$@"; do
-    folder=$(release_part "$part")
-    [ -e "$folder" ] || continue
-    $replace || fail "$folder holds $release_version's $part already (./release.sh --replace makes it anew)"
-    rm -rf "$folder"
+    case "$part" in
+        debian | arm64)
+            made+=("$(release_part source)")
+            architecture=amd64
+            [ "$part" = debian ] || architecture=arm64
+            for release in "${debian_releases[@]}"; do
+                made+=("$(release_part "debian-$release")"/*_"$architecture".*)
+            done
+            [ "$part" = arm64 ] || made+=("$(release_part apt)")
+            ;;
+        windows) made+=("$(release_part windows)") ;;
+        *) fail "no part '$part' of a release: debian, arm64, windows" ;;
+    esac
+done
+for path in "${made[@]}"; do
+    [ -e "$path" ] || continue
+    $replace || fail "$release_folder holds $release_version's ${path#"$release_folder"/} already (./release.sh --replace makes it anew)"
+    rm -rf "$path"
 done
 rm -f "$release_folder"/SHA256SUMS*
 echo "release $release_version of $(git rev-parse --short HEAD): the tree clean, the versions agree, $previous_version reachable at $previous_commit"
