@@ -5,6 +5,10 @@
 # none was set; a script with an exit trap of its own calls
 # stop_private_x_server in it. Needs xvfb. PRIVATE_X_SCREEN sets its screen's size and
 # depth (1024x768x24 unless set).
+# Not xvfb-run: that wraps one command, where these scripts drive the
+# server from their own shell between many (xdotool, Wine's server, the
+# pictures), and it picks a display number by probing, which races with
+# other servers starting; -displayfd has the server take a free one itself.
 exec {displayfd}<> <(:)
 Xvfb -displayfd "$displayfd" -screen 0 "${PRIVATE_X_SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
 private_x_server=$!
