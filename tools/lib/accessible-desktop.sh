@@ -49,9 +49,9 @@ scratch="$(mktemp -d)"
 # The session bus starts the accessibility bus when a program asks for it.
 # Started after the X server, so the launcher names its bus after this
 # display, and in a process group of its own, which all it starts joins.
-# Not dbus-run-session, which wraps one command and ends the bus when it
-# does, leaving the accessibility bus it started running: here the bus
-# serves the sourcing shell, and its whole group is ended and waited for.
+# Not dbus-run-session, which wraps one command: here the bus serves the
+# sourcing shell for the script's life, and its whole process group, the
+# accessibility bus it starts among it, is ended and waited for.
 exec {private_bus_fd}<> <(:)
 setsid dbus-daemon --session --nofork --nopidfile --address="unix:dir=$XDG_RUNTIME_DIR" \
     --print-address="$private_bus_fd" >/dev/null 2>&1 &
