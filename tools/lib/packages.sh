@@ -104,17 +104,27 @@ need_dependencies() {
 # user namespaces, which map the ids of a root's users to subordinate ids of
 # the user who builds: a range is given to one who has none.
 need_subordinate_ids() {
-    local user first range
+    local user first range file
     user=$(id -un)
-    if grep -qs "^$user:" /etc/subuid && grep -qs "^$user:" /etc/subgid; then
-        return 0
+    if ! grep -qs "^$user:" /etc/subuid || ! grep -qs "^$user:" /etc/subgid; then
+        # Past every range given already.
+        first=$(cat /etc/subuid /etc/subgid 2>/dev/null \
+            | awk -F: 'BEGIN { end = 100000 } $2 + $3 > end { end = $2 + $3 } END { print end }')
+        range="$first-$((first + 65535))"
+        echo "Giving $user the subordinate user and group ids $range (/etc/subuid, /etc/subgid)"
+        $sudo usermod --add-subuids "$range" --add-subgids "$range" "$user"
     fi
-    # Past every range given already.
-    first=$(cat /etc/subuid /etc/subgid 2>/dev/null \
-        | awk -F: 'BEGIN { end = 100000 } $2 + $3 > end { end = $2 + $3 } END { print end }')
-    range="$first-$((first + 65535))"
-    echo "Giving $user the subordinate user and group ids $range (/etc/subuid, /etc/subgid)"
-    $sudo usermod --add-subuids "$range" --add-subgids "$range" "$user"
+    # Debian 12's unshare --map-auto, which autopkgtest runs, reads a name
+    # as the number 0, so for root it takes the first line whoever's it is:
+    # root's go first. The order means nothing to the other readers.
+    [ "$user" = root ] || return 0
+    for file in /etc/subuid /etc/subgid; do
+        [ "$(head -n 1 "$file" | cut -d: -f1)" != root ] || continue
+        echo "Putting root's subordinate ids first in $file, where unshare --map-auto looks for them"
+        { grep '^root:' "$file"; grep -v '^root:' "$file"; } >"$file.new"
+        chmod --reference="$file" "$file.new"
+        mv "$file.new" "$file"
+    done
 }
 
 # The decimal-comma locale the suite tests under.
