@@ -50,7 +50,7 @@ version_of() {
 version="$release_version"
 
 # --- Signatures ---------------------------------------------------------------
-# What signed the release (signing-key.sh): the certificates its chain ends
+# What signed the release (signing-certificate.sh): the certificates its chain ends
 # in and what to call them, and the signer as osslsigncode names its subject and Windows its
 # common name.
 chain="$run/keys/chain.pem"

@@ -4,19 +4,19 @@
 # WINDOWS_SIGN_PASSWORD_FILE name it, otherwise with a throwaway one, not
 # for publishing) and copied into the release's windows folder, then proved
 # under Wine step by step, each step a script beside this one:
-#   signing-key        what the release is signed with and checked against
-#   build-and-copy     build.sh, and the two files into the release's folder
-#   other-builders     in the background: the same release from a second
-#                      builder, a newer one, the previous release as shipped
-#   wine-prefix        Wine's fresh prefix, set as a fresh Windows
-#   suites-under-wine  the window and number suites, by ctest under Wine
-#   signatures         the zip's and the installer's
-#   install            the silent install and the installed files' signatures
-#   program-windows    each program's window with its example, digits, logo,
-#                      About box
-#   dark-mode          the windows and the boxes under Windows' dark mode
-#   installers         over each other: again, upgrade, no downgrade; the
-#                      uninstalls
+#   signing-certificate  what the release is signed with and checked against
+#   build-and-copy       build.sh, and the two files into the release's folder
+#   other-builders       in the background: the same release from a second
+#                        builder, a newer one, the previous release as shipped
+#   wine-prefix          Wine's fresh prefix, set as a fresh Windows
+#   suites-under-wine    the window and number suites, by ctest under Wine
+#   signatures           the zip's and the installer's
+#   install              the silent install and the installed files' signatures
+#   program-windows      each program's window with its example, digits, logo,
+#                        About box
+#   dark-mode            the windows and the boxes under Windows' dark mode
+#   installers           over each other: again, upgrade, no downgrade; the
+#                        uninstalls
 # Stops at the first step that fails. Each step says how long it took; the
 # last line is "N passed, 0 failed". Logs in build/logs/windows/, the
 # screenshots in build/windows/screenshots/.
@@ -99,7 +99,7 @@ tally() {
         END { printf "%d passed, %d failed%s\n", p, f, why == "" ? "" : ", " why }' "$WINDOWS_PROOF_RUN/tally"
 }
 
-run_step signing-key
+run_step signing-certificate
 if [ -z "${WINDOWS_SIGN_PKCS12:-}" ]; then
     export WINDOWS_SIGN_PKCS12="$WINDOWS_PROOF_RUN/keys/signing.p12" \
         WINDOWS_SIGN_PASSWORD_FILE="$WINDOWS_PROOF_RUN/keys/password"

@@ -2,7 +2,7 @@
 # Step of tools/release/windows/release.sh: the release's signatures before
 # it is installed. Every program and library in the zip, and the installer
 # with the product's name as its description, verify against the chain the
-# release was signed under (signing-key.sh); WinVerifyTrust under Wine
+# release was signed under (signing-certificate.sh); WinVerifyTrust under Wine
 # (trust_probe) takes the installer as signed by the signer. Then notes
 # Wine's registry as it stands before the install, for the uninstalls to
 # leave it so.
