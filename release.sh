@@ -70,7 +70,7 @@ fi
 
 if making debian || making arm64; then
     step "source package" tools/release/debian/source-package.sh
-    await debian-roots
+    step "clean roots ready" await debian-roots
 fi
 if making debian; then
     for release in "${debian_releases[@]}"; do
@@ -93,13 +93,13 @@ if making debian; then
         step "apt repository $(debian_suite "$release")" tools/release/debian/apt-repository.sh \
             "$(release_part apt)" "$(debian_suite "$release")" "$(release_part "debian-$release")/${package_name}_"*.deb
     done
-    await previous-release
+    step "previous release ready" await previous-release
     for release in "${debian_releases[@]}"; do
         step "Debian $release upgrade" tools/release/debian/apt-upgrade.sh "$release"
     done
 fi
 if making windows; then
-    await windows-qt
+    step "Qt for Windows ready" await windows-qt
     step Windows tools/release/windows/release.sh
 fi
 
