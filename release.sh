@@ -7,10 +7,11 @@
 #   ./release.sh [--replace] debian|arm64|windows...   those parts alone
 # --replace makes anew the parts the folder already holds.
 # The keys come from the environment, never the checkout: APT_SIGNING_KEY
-# (the armoured OpenPGP secret key: the apt repository and SHA256SUMS),
+# (the armoured OpenPGP secret key: the apt repository and SHA256SUMS), with
+# APT_SIGNING_PASSPHRASE_FILE when it has a passphrase, and
 # WINDOWS_SIGN_PKCS12 and WINDOWS_SIGN_PASSWORD_FILE (Authenticode). Without
 # them each is signed with a throwaway key, and the folder is not for
-# publishing.
+# publishing. Each reaches only the steps that sign with it.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 replace=()
@@ -39,7 +40,31 @@ if making windows && [ "$host_release" != 12 ]; then
     fail "the Windows part is made on Debian 12, whose Qt source it is built from; this is Debian ${host_release:-?}: ./release.sh debian arm64"
 fi
 
+# The keys, kept from every step but those that sign.
+apt_key=(APT_SIGNING_KEY APT_SIGNING_PASSPHRASE_FILE)
+windows_key=(WINDOWS_SIGN_PKCS12 WINDOWS_SIGN_PASSWORD_FILE WINDOWS_SIGN_TIMESTAMP_URL)
+declare -A key_settings=()
+for setting in "${apt_key[@]}" "${windows_key[@]}"; do
+    [ -z "${!setting:-}" ] || key_settings[$setting]=${!setting}
+    unset "$setting"
+done
+# with_keys SETTING... -- COMMAND...: COMMAND with those of the keys' settings
+# that are set, in its environment alone.
+with_keys() {
+    local settings=() setting
+    while [ "$1" != -- ]; do
+        [ -z "${key_settings[$1]:-}" ] || settings+=("$1=${key_settings[$1]}")
+        shift
+    done
+    shift
+    # Exported in a subshell of its own, never on a command line.
+    (for setting in "${settings[@]}"; do export "${setting?}"; done; "$@")
+}
+
 step preflight tools/release/preflight.sh "${replace[@]}" "${parts[@]}"
+if [ -n "${key_settings[APT_SIGNING_KEY]:-}" ]; then
+    step "signing key" with_keys "${apt_key[@]}" -- check_signing_key
+fi
 
 packages=release
 making windows || packages=debian
@@ -63,8 +88,10 @@ if making debian; then
         - "${debian_releases[@]}"
 fi
 
-if [ -z "${APT_SIGNING_KEY:-}" ]; then
+if [ -z "${key_settings[APT_SIGNING_KEY]:-}" ]; then
     throwaway_signing_key
+    key_settings[APT_SIGNING_KEY]=$APT_SIGNING_KEY
+    unset APT_SIGNING_KEY APT_SIGNING_PASSPHRASE_FILE "key_settings[APT_SIGNING_PASSPHRASE_FILE]"
     echo "apt repository and SHA256SUMS: signed with a throwaway key made for this run: not for publishing"
 fi
 
@@ -90,18 +117,18 @@ if making arm64; then
 fi
 if making debian; then
     for release in "${debian_releases[@]}"; do
-        step "apt repository $(debian_suite "$release")" tools/release/debian/apt-repository.sh \
+        step "apt repository $(debian_suite "$release")" with_keys "${apt_key[@]}" -- tools/release/debian/apt-repository.sh \
             "$(release_part apt)" "$(debian_suite "$release")" "$(release_part "debian-$release")/${package_name}_"*.deb
     done
     step "previous release ready" await previous-release
     for release in "${debian_releases[@]}"; do
-        step "Debian $release upgrade" tools/release/debian/apt-upgrade.sh "$release"
+        step "Debian $release upgrade" with_keys "${apt_key[@]}" -- tools/release/debian/apt-upgrade.sh "$release"
     done
 fi
 if making windows; then
     step "Qt for Windows ready" await windows-qt
-    step Windows tools/release/windows/release.sh
+    step Windows with_keys "${windows_key[@]}" -- tools/release/windows/release.sh
 fi
 
-step SHA256SUMS tools/release/checksums.sh
+step SHA256SUMS with_keys "${apt_key[@]}" -- tools/release/checksums.sh
 echo "release $release_version: $(wc -l <"$release_folder/SHA256SUMS") files in $release_folder, each proved"

@@ -8,8 +8,6 @@
 # tools/setup.sh --tests installs: the X server, the buses, the Python
 # bindings of the accessibility bus, xdotool and imagemagick.
 
-trap 'exit 130' INT
-trap 'exit 143' TERM
 # The X server makes a runtime folder of its own, where the bus launcher puts
 # the accessibility bus's socket, and removes it when it stops.
 unset XDG_RUNTIME_DIR
@@ -27,7 +25,6 @@ scratch="" program="" private_bus=""
 # until none is left, for up to five seconds.
 private_desktop_end() {
     local deadline=$((SECONDS + 5))
-    trap '' INT TERM # a second Ctrl-C does not cut the cleaning short
     if [ -n "$program" ]; then
         kill "$program" 2>/dev/null || true
         wait "$program" 2>/dev/null || true
@@ -43,7 +40,7 @@ private_desktop_end() {
     wait "$private_x_server" 2>/dev/null || true
     [ -z "$scratch" ] || rm -rf "$scratch"
 }
-trap private_desktop_end EXIT
+on_exit private_desktop_end
 scratch="$(mktemp -d)"
 
 # The session bus starts the accessibility bus when a program asks for it.

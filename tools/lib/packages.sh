@@ -19,6 +19,7 @@ test_packages=(
 # from nothing and prove them, and the apt repository's.
 debian_packages=(
     sbuild mmdebstrap uidmap      # the packages built in clean roots
+    iproute2                      # ... whose loopback Debian 13's sbuild brings up with ip
     lintian piuparts autopkgtest  # ... and checked, installed, removed and purged there
     diffoscope-minimal            # what differs when a package is not reproducible
     file                          # what a cross-built program was built for
@@ -108,7 +109,7 @@ need_subordinate_ids() {
     user=$(id -un)
     if ! grep -qs "^$user:" /etc/subuid || ! grep -qs "^$user:" /etc/subgid; then
         # Past every range given already.
-        first=$(cat /etc/subuid /etc/subgid 2>/dev/null \
+        first=$({ cat /etc/subuid /etc/subgid 2>/dev/null || true; } \
             | awk -F: 'BEGIN { end = 100000 } $2 + $3 > end { end = $2 + $3 } END { print end }')
         range="$first-$((first + 65535))"
         echo "Giving $user the subordinate user and group ids $range (/etc/subuid, /etc/subgid)"
@@ -129,7 +130,9 @@ need_subordinate_ids() {
 
 # The decimal-comma locale the suite tests under.
 need_decimal_comma_locale() {
-    locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+    # Not grep -q: locale would be cut off mid-list, and pipefail take that
+    # for a failure.
+    locale -a 2>/dev/null | grep -i '^de_DE\.utf-\?8$' >/dev/null && return 0
     echo "Generating the de_DE.UTF-8 locale"
     $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 }
@@ -154,8 +157,14 @@ need_packages_for() {
     need_decimal_comma_locale
     case "$1" in
         tests) need_packages "${test_packages[@]}" ;;
-        debian) need_packages "${debian_packages[@]}" && need_subordinate_ids ;;
+        debian)
+            need_packages "${debian_packages[@]}"
+            need_subordinate_ids
+            ;;
         windows) need_packages "${windows_packages[@]}" ;;
-        release) need_packages "${debian_packages[@]}" "${windows_packages[@]}" && need_subordinate_ids ;;
+        release)
+            need_packages "${debian_packages[@]}" "${windows_packages[@]}"
+            need_subordinate_ids
+            ;;
     esac
 }

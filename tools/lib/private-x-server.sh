@@ -2,8 +2,7 @@
 # Sourced by the scripts that need real X windows without a desktop: starts
 # a private virtual X server, points DISPLAY at it, and stops it when the
 # sourcing script (or subshell) exits, with the runtime folder it made when
-# none was set; a script with an exit trap of its own calls
-# stop_private_x_server in it. Needs xvfb. PRIVATE_X_SCREEN sets its screen's size and
+# none was set. Needs tools/lib/project.sh sourced first, and xvfb. PRIVATE_X_SCREEN sets its screen's size and
 # depth (1024x768x24 unless set).
 # Not xvfb-run: that wraps one command, where these scripts drive the
 # server from their own shell between many (xdotool, Wine's server, the
@@ -21,6 +20,6 @@ stop_private_x_server() {
     kill "$private_x_server" 2>/dev/null || true
     [ -z "$private_runtime" ] || rm -rf "$private_runtime"
 }
-trap stop_private_x_server EXIT
+on_exit stop_private_x_server
 read -r -t 30 -u "$displayfd" display || { echo "no private X server in 30 s (is xvfb installed?)" >&2; exit 1; }
 export DISPLAY=":$display"

@@ -15,6 +15,36 @@ fail() {
     exit 1
 }
 
+# on_exit COMMAND [ARGUMENT...]: runs COMMAND when this shell ends, by exit,
+# failure, Ctrl-C or SIGTERM, before what was added earlier; the arguments
+# as they are now, a function's variables as they are then. Every
+# script and helper cleans up this way and none sets the EXIT trap itself,
+# so that none replaces another's cleanup. A subshell starts a list of its
+# own: its parent's cleanups are not its to run.
+exit_handlers=()
+exit_handlers_shell=""
+on_exit() {
+    if [ "$exit_handlers_shell" != "$BASHPID" ]; then
+        exit_handlers=()
+        exit_handlers_shell=$BASHPID
+        trap run_exit_handlers EXIT
+        trap 'exit 130' INT
+        trap 'exit 143' TERM
+    fi
+    exit_handlers+=("$(printf '%q ' "$@")")
+}
+# exit_status is the status the shell ends with, for the handlers to read;
+# a second Ctrl-C does not cut the cleaning short, and a failed handler not
+# the others.
+run_exit_handlers() {
+    exit_status=$?
+    trap '' INT TERM
+    local i
+    for ((i = ${#exit_handlers[@]} - 1; i >= 0; i--)); do
+        eval "${exit_handlers[i]}" || true
+    done
+}
+
 # clone_head DESTINATION: a clone of the checkout's last commit. The proofs
 # that take one prove the committed state, so edits not yet committed are
 # named as left out.

@@ -6,21 +6,26 @@
 #                            priority, its output in $logs_folder/NAME.log
 #   await NAME               waits for it; fails with its log's end
 # At the end, also by Ctrl-C, the background work is ended, the temporary
-# folders removed and each step's time printed.
+# folders removed and each step's time printed, a failed step's among them.
 # shellcheck source=tools/lib/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 
 step_times=()
+current_step="" step_started=0
+# The step runs in this shell under its set -e, as if written in its place:
+# a failed command inside a function stops the step, and the command, there
+# (called behind || or if, it would not).
 step() {
-    local started=$SECONDS status=0
-    "${@:2}" || status=$?
-    step_times+=("$1: $((SECONDS - started)) s")
-    return "$status"
+    current_step=$1 step_started=$SECONDS
+    "${@:2}"
+    step_times+=("$1: $((SECONDS - step_started)) s")
+    current_step=""
 }
 
 declare -A background=()
 steps_finish() {
     ((${#background[@]} == 0)) || kill -- "${background[@]/#/-}" 2>/dev/null || true
+    [ -z "$current_step" ] || step_times+=("$current_step: failed after $((SECONDS - step_started)) s")
     ((${#step_times[@]} == 0)) || printf 'took %s\n' "${step_times[@]}"
     rm -rf "$steps_private"
 }
@@ -30,9 +35,7 @@ steps_finish() {
 # add, only owners remove): the Debian builders make theirs there as the
 # user's subordinate ids.
 steps_private=$(mktemp -d)
-trap steps_finish EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+on_exit steps_finish
 export TMPDIR="$steps_private/tmp" XDG_RUNTIME_DIR="$steps_private/runtime"
 chmod 711 "$steps_private"
 mkdir -m 1777 "$TMPDIR"

@@ -27,7 +27,7 @@ package=$(echo "$packages/${package_name}"_*_arm64.deb)
 log="$logs_folder/arm64-package-$release.log"
 mkdir -p "$logs_folder"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+on_exit rm -rf "$work"
 cp "$package" "$work/"
 # The scripts run in the root and the helpers they source, as committed.
 git -C "$project_root" archive HEAD tools debian | tar -x -C "$work"

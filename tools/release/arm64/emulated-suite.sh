@@ -24,7 +24,7 @@ read -r _ emulator handler <<<"$qemu"
 log="$logs_folder/arm64-suite.log"
 mkdir -p "$logs_folder"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+on_exit rm -rf "$work"
 clone_head "$work/source"
 
 in_root=source/tools/release/arm64/in-root

@@ -59,7 +59,8 @@ rm -rf "$log"
 mkdir -p "$log"
 work=$(mktemp -d)
 export GNUPGHOME="$work/gnupg"
-trap 'gpgconf --kill all 2>/dev/null; rm -rf "$work"' EXIT
+on_exit rm -rf "$work"
+on_exit gpgconf --kill all
 mkdir -m 700 "$GNUPGHOME"
 proof="$work/proof"
 mkdir -p "$proof/lines" "$proof/repositories"

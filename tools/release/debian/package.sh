@@ -72,7 +72,7 @@ timed() {
 # sbuild unpacks its root on disk, which the reproducibility check compares
 # with a tmpfs, and leaves what it made beside it.
 unpack=$(unpack_folder_in "$disk_parent")
-trap 'rm -rf "$unpack"' EXIT
+on_exit rm -rf "$unpack"
 built="$unpack/built"
 mkdir -m 755 "$built"
 timed build debian_sbuild ${host:+--host="$host"} "$release" "$unpack" "$built" "$dsc"

@@ -17,7 +17,7 @@ buildd=$(debian_root "$release" buildd)
 log="$logs_folder/previous-release-$release.log"
 mkdir -p "$logs_folder"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+on_exit rm -rf "$work"
 
 git -C "$project_root" cat-file -e "$previous_commit^{commit}" 2>/dev/null \
     || fail "the previous release's commit $previous_commit is not in this clone's history (a shallow clone: git fetch --unshallow)"

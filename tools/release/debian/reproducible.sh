@@ -38,7 +38,7 @@ rm -rf "$logs"
 mkdir -p "$logs"
 
 second=$(unpack_folder_in /dev/shm)
-trap 'rm -rf "$second"' EXIT
+on_exit rm -rf "$second"
 if ! (umask 077 && export TZ=Asia/Shanghai LC_ALL=C.UTF-8 \
     && debian_sbuild ${host:+--host="$host"} --nocheck "$release" "$second" "$second" "$dsc" \
         --build-path=/build/another-folder-with-a-longer-name >"$logs/build.log" 2>&1); then

@@ -14,7 +14,7 @@ started=$SECONDS
 umask 022
 out=$(release_part source)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+on_exit rm -rf "$work"
 clone_head "$work/$package_name"
 (cd "$work" && dpkg-source --build "$package_name" >/dev/null)
 rm -rf "$out"

@@ -44,13 +44,10 @@ WINDOWS_PROOF_RUN="$(mktemp -d)"
 export WINDOWS_PROOF_RUN
 export WINEPREFIX="$WINDOWS_PROOF_RUN/prefix" WINEDEBUG=-all WINEARCH=win64
 background=""
-finish() {
-    [ -z "$background" ] || kill -- "-$background" 2>/dev/null || true
-    wineserver -k 2>/dev/null || true
-    ! declare -F stop_private_x_server >/dev/null || stop_private_x_server
-    rm -rf "$WINDOWS_PROOF_RUN"
-}
-trap finish EXIT
+end_background() { [ -z "$background" ] || kill -- "-$background" 2>/dev/null || true; }
+on_exit rm -rf "$WINDOWS_PROOF_RUN"
+on_exit wineserver -k
+on_exit end_background
 
 # took SECONDS: a step's time in words.
 took() { if [ "$1" -ge 60 ]; then echo "$(($1 / 60)) min $(($1 % 60)) s"; else echo "$1 s"; fi; }
@@ -123,7 +120,6 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export MESA_SHADER_CACHE_DISABLE=true
 # shellcheck source=tools/lib/private-x-server.sh
 . "$project_root/tools/lib/private-x-server.sh"
-trap finish EXIT
 
 run_step wine-prefix
 run_step suites-under-wine

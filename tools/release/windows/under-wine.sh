@@ -5,25 +5,32 @@
 # runs them in the prefix and on the display of its caller
 # (suites-under-wine.sh). Qt Test writes its report to a file, which is then
 # shown on standard output, because Wine's console output was unreliable: on
-# a busy machine it lost lines. The exit code is the test program's.
-# WINDOWS_SUITE_REPORTS names a folder to keep each report in, as
-# <program>.txt.
+# a busy machine it lost lines. What Wine itself says, its errors among
+# them, goes to a file beside the report, shown when there is no report.
+# The exit code is the test program's. WINDOWS_SUITE_REPORTS names a folder
+# to keep each report in, as <program>.txt, and Wine's words as
+# <program>.wine.txt.
 #   under-wine.sh PROGRAM.exe [ARGUMENT...]
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: under-wine.sh PROGRAM.exe [ARGUMENT...]" >&2; exit 2; }
 
 if [ -n "${WINDOWS_SUITE_REPORTS:-}" ]; then
     report="$WINDOWS_SUITE_REPORTS/$(basename "$1" .exe).txt"
-    rm -f "$report"
+    wine_said="${report%.txt}.wine.txt"
+    rm -f "$report" "$wine_said"
 else
-    report="$(mktemp)"
-    trap 'rm -f "$report"' EXIT
+    report="$(mktemp)" wine_said="$(mktemp)"
+    trap 'rm -f "$report" "$wine_said"' EXIT
 fi
 # The report's path as the program names it: Wine's drive Z: is the root of
 # the file system.
 windows_report="$(realpath -m -- "$report")"
 windows_report="Z:${windows_report//\//\\}"
+# Wine's errors are kept; its other notes are not.
 status=0
-wine "$@" -o "$windows_report,txt" >/dev/null 2>&1 || status=$?
-cat "$report" 2>/dev/null || echo "under-wine.sh: $1 wrote no report (exit code $status)"
+WINEDEBUG=-all,err+all wine "$@" -o "$windows_report,txt" >"$wine_said" 2>&1 || status=$?
+if ! cat "$report" 2>/dev/null; then
+    echo "under-wine.sh: $1 wrote no report (exit code $status); Wine said:"
+    cat "$wine_said"
+fi
 exit "$status"
