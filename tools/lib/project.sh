@@ -21,8 +21,9 @@ fail() {
 # script and helper cleans up this way and none sets the EXIT trap itself,
 # so that none replaces another's cleanup. A subshell starts a list of its
 # own: its parent's cleanups are not its to run.
-exit_handlers=()
-exit_handlers_shell=""
+# (Kept when this file is sourced again, by a second helper.)
+exit_handlers_shell=${exit_handlers_shell:-}
+[ -n "$exit_handlers_shell" ] || exit_handlers=()
 on_exit() {
     if [ "$exit_handlers_shell" != "$BASHPID" ]; then
         exit_handlers=()
