@@ -61,74 +61,104 @@ with_keys() {
     (for setting in "${settings[@]}"; do export "${setting?}"; done; "$@")
 }
 
-step preflight tools/release/preflight.sh "${replace[@]}" "${parts[@]}"
+# The vendor's OpenPGP key must sign before anything is built. A throwaway
+# one, where the vendor names none, is kept for the release folder's life,
+# so that a run that resumes signs as the steps it keeps did; --replace
+# makes a new one.
+throwaway_key="$project_root/build/throwaway-signing-key.asc"
 if [ -n "${key_settings[APT_SIGNING_KEY]:-}" ]; then
-    step "signing key" with_keys "${apt_key[@]}" -- check_signing_key
+    with_keys "${apt_key[@]}" -- check_signing_key
+else
+    if ((${#replace[@]})) || [ ! -s "$throwaway_key" ]; then
+        throwaway_signing_key
+        mkdir -p "${throwaway_key%/*}"
+        (umask 077 && echo "$APT_SIGNING_KEY" >"$throwaway_key.new") && mv "$throwaway_key.new" "$throwaway_key"
+        unset APT_SIGNING_KEY
+    fi
+    key_settings[APT_SIGNING_KEY]=$(cat "$throwaway_key")
+    unset "key_settings[APT_SIGNING_PASSPHRASE_FILE]"
+    echo "apt repository and SHA256SUMS: signed with a throwaway key made for this release folder: not for publishing"
 fi
+
+# What a step's work depends on besides the commit: the keys and settings. A
+# run with the same ones resumes after the last step that passed; with
+# --replace, every step runs anew.
+openpgp_fingerprint() { use_signing_key && signing_key_fingerprint; }
+inputs=""
+if ! ((${#replace[@]})); then
+    openpgp=$(with_keys "${apt_key[@]}" -- openpgp_fingerprint)
+    authenticode=$(sha256sum <"${key_settings[WINDOWS_SIGN_PKCS12]:-/dev/null}")
+    inputs="commit $(git rev-parse HEAD), on Debian $host_release; OpenPGP key $openpgp;"
+    inputs+=" Authenticode key ${authenticode%% *}; timestamps ${key_settings[WINDOWS_SIGN_TIMESTAMP_URL]:-none}"
+fi
+steps_for release "$inputs"
+
+# The suite's repository, of the packages its step made, found when it runs.
+apt_repository_for() {
+    tools/release/debian/apt-repository.sh "$(release_part apt)" "$(debian_suite "$1")" \
+        "$(release_part "debian-$1")/${package_name}_"*.deb
+}
 
 packages=release
 making windows || packages=debian
 making debian || making arm64 || packages=windows
-step packages need_packages_for "$packages"
-rm -rf "$logs_folder"
 
-# Qt for Windows, the clean roots and the previous release's packages take
-# long to make the first time and are cached afterwards: made in the
-# background at the lowest priority, they take what the steps leave idle.
+# The release's steps, in order. Qt for Windows, the clean roots and the
+# previous release's packages take long to make the first time and are
+# cached afterwards: made in the background at the lowest priority, they
+# take what the steps leave idle.
+add_step preflight --always -- tools/release/preflight.sh "${replace[@]}" "${parts[@]}"
+add_step packages --always -- need_packages_for "$packages"
 if making windows; then
-    step "Qt for Windows' source" tools/release/windows/build.sh source
-    prepare windows-qt tools/release/windows/build.sh qt
+    add_step "Qt for Windows' source" -- tools/release/windows/build.sh source
+    add_step windows-qt --background -- nice -n 19 tools/release/windows/build.sh qt
 fi
 if making debian || making arm64; then
-    prepare debian-roots tools/release/debian/package.sh --roots-only "${debian_releases[@]}"
+    add_step debian-roots --background -- nice -n 19 tools/release/debian/package.sh --roots-only "${debian_releases[@]}"
 fi
 if making debian; then
     # shellcheck disable=SC2016 # expanded by the shell it starts
-    prepare previous-release bash -c 'for release; do tools/release/debian/previous-release.sh "$release" >/dev/null; done' \
-        - "${debian_releases[@]}"
+    add_step previous-release --background -- nice -n 19 bash -c \
+        'for release; do tools/release/debian/previous-release.sh "$release" >/dev/null; done' - "${debian_releases[@]}"
 fi
-
-if [ -z "${key_settings[APT_SIGNING_KEY]:-}" ]; then
-    throwaway_signing_key
-    key_settings[APT_SIGNING_KEY]=$APT_SIGNING_KEY
-    unset APT_SIGNING_KEY APT_SIGNING_PASSPHRASE_FILE "key_settings[APT_SIGNING_PASSPHRASE_FILE]"
-    echo "apt repository and SHA256SUMS: signed with a throwaway key made for this run: not for publishing"
-fi
-
 if making debian || making arm64; then
-    step "source package" tools/release/debian/source-package.sh
-    step "clean roots ready" await debian-roots
+    add_step "source package" --makes="$(release_part source)" -- tools/release/debian/source-package.sh
+    add_step "clean roots ready" --awaits=debian-roots --
 fi
 if making debian; then
     for release in "${debian_releases[@]}"; do
-        step "Debian $release package" tools/release/debian/package.sh "$release"
-        step "Debian $release reproducible" tools/release/debian/reproducible.sh "$release"
+        add_step "Debian $release package" --makes="$(release_part "debian-$release")/*_amd64.*" -- \
+            tools/release/debian/package.sh "$release"
+        add_step "Debian $release reproducible" -- tools/release/debian/reproducible.sh "$release"
     done
 fi
 if making arm64; then
     for release in "${debian_releases[@]}"; do
-        step "Debian $release arm64 package" tools/release/debian/package.sh --host=arm64 "$release"
-        step "Debian $release arm64 reproducible" tools/release/debian/reproducible.sh --host=arm64 "$release"
+        add_step "Debian $release arm64 package" --makes="$(release_part "debian-$release")/*_arm64.*" -- \
+            tools/release/debian/package.sh --host=arm64 "$release"
+        add_step "Debian $release arm64 reproducible" -- tools/release/debian/reproducible.sh --host=arm64 "$release"
     done
-    step "arm64 suite emulated" tools/release/arm64/emulated-suite.sh
+    add_step "arm64 suite emulated" -- tools/release/arm64/emulated-suite.sh
     for release in "${debian_releases[@]}"; do
-        step "Debian $release arm64 package emulated" tools/release/arm64/emulated-package.sh "$release"
+        add_step "Debian $release arm64 package emulated" -- tools/release/arm64/emulated-package.sh "$release"
     done
 fi
 if making debian; then
     for release in "${debian_releases[@]}"; do
-        step "apt repository $(debian_suite "$release")" with_keys "${apt_key[@]}" -- tools/release/debian/apt-repository.sh \
-            "$(release_part apt)" "$(debian_suite "$release")" "$(release_part "debian-$release")/${package_name}_"*.deb
+        suite=$(debian_suite "$release")
+        add_step "apt repository $suite" --makes="$(release_part apt)/dists/$suite" -- \
+            with_keys "${apt_key[@]}" -- apt_repository_for "$release"
     done
-    step "previous release ready" await previous-release
+    add_step "previous release ready" --awaits=previous-release --
     for release in "${debian_releases[@]}"; do
-        step "Debian $release upgrade" with_keys "${apt_key[@]}" -- tools/release/debian/apt-upgrade.sh "$release"
+        add_step "Debian $release upgrade" -- with_keys "${apt_key[@]}" -- tools/release/debian/apt-upgrade.sh "$release"
     done
 fi
 if making windows; then
-    step "Qt for Windows ready" await windows-qt
-    step Windows with_keys "${windows_key[@]}" -- tools/release/windows/release.sh
+    add_step "Qt for Windows ready" --awaits=windows-qt --
+    add_step Windows --makes="$(release_part windows)" -- \
+        with_keys "${windows_key[@]}" -- tools/release/windows/release.sh
 fi
-
-step SHA256SUMS with_keys "${apt_key[@]}" -- tools/release/checksums.sh
+add_step SHA256SUMS --makes="$release_folder/SHA256SUMS*" -- with_keys "${apt_key[@]}" -- tools/release/checksums.sh
+run_steps
 echo "release $release_version: $(wc -l <"$release_folder/SHA256SUMS") files in $release_folder, each proved"

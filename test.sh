@@ -16,16 +16,19 @@ case "${1:-}" in
 esac
 # shellcheck source=tools/lib/steps.sh
 . tools/lib/steps.sh
-
-if $quick; then
-    step set-up tools/setup.sh --tests
-    step formatting tools/test/format-check.sh
-    step "fast tests" ctest --preset quick -j"$(nproc)"
-    exit
-fi
 # shellcheck source=tools/lib/packages.sh
 . tools/lib/packages.sh
-step packages need_packages_for tests
-step formatting tools/test/format-check.sh
-step "sanitized suite" tools/test/sanitize-and-fuzz.sh sanitize
-step fuzzers tools/test/sanitize-and-fuzz.sh fuzz
+
+if $quick; then
+    steps_for test-quick
+    add_step set-up -- tools/setup.sh --tests
+    add_step formatting -- tools/test/format-check.sh
+    add_step "fast tests" -- ctest --preset quick -j"$(nproc)"
+else
+    steps_for test
+    add_step packages -- need_packages_for tests
+    add_step formatting -- tools/test/format-check.sh
+    add_step "sanitized suite" -- tools/test/sanitize-and-fuzz.sh sanitize
+    add_step fuzzers -- tools/test/sanitize-and-fuzz.sh fuzz
+fi
+run_steps

@@ -46,6 +46,12 @@ run_exit_handlers() {
     done
 }
 
+# count WHAT N: notes in the running step's record (tools/lib/steps.sh)
+# that it proved N of WHAT: tests, windows-checks, files.
+count() {
+    [ -z "${STEP_COUNTS:-}" ] || echo "$1 $2" >>"$STEP_COUNTS"
+}
+
 # clone_head DESTINATION: a clone of the checkout's last commit. The proofs
 # that take one prove the committed state, so edits not yet committed are
 # named as left out.

@@ -1,31 +1,207 @@
 # shellcheck shell=bash
-# Sourced by ./test.sh and ./release.sh: a command made of timed steps, with
-# temporary folders of its own and preparations in the background.
-#   step NAME COMMAND...     runs a step, notes how long it took
-#   prepare NAME COMMAND...  starts COMMAND in the background at the lowest
-#                            priority, its output in $logs_folder/NAME.log
-#   await NAME               waits for it; fails with its log's end
-# At the end, also by Ctrl-C, the background work is ended, the temporary
-# folders removed and each step's time printed, a failed step's among them.
+# Sourced by ./test.sh, ./release.sh and tools/release/windows/release.sh:
+# the one way a command runs its steps. The command declares each step once,
+# in a table of add_step lines, then run_steps runs them in order:
+#   steps_for COMMAND [INPUTS]  the command's logs and records go into
+#                               build/logs/COMMAND/; with INPUTS (the commit,
+#                               the keys' fingerprints, the settings, as
+#                               text) a run resumes: the steps that passed
+#                               with the same inputs, up to the first that
+#                               did not, are kept and not run again
+#   add_step NAME [OPTION...] -- [COMMAND...]
+#     --always        runs each time, and does not end what is kept
+#     --background    COMMAND starts and the steps go on; its output only in
+#                     its log
+#     --awaits=NAME   first waits for the background step NAME
+#     --makes=PATH    what the step makes (a glob): removed before it runs,
+#                     and a kept step's must still be there
+#   run_steps
+# Each step's output goes to the terminal and into its log, NAME.log (NAME in
+# kebab-case); when it ends, its record NAME.record says whether it passed,
+# how long it took, the inputs it ran with, and what it counted (count, in
+# tools/lib/project.sh). The first step that fails stops the command, also
+# a failed command inside a function: a step runs under set -e as if
+# written in its place. At the end, also by Ctrl-C, what runs in the
+# background is ended and each step's time printed.
+# Not make: a step's inputs are the commit, keys and settings rather than
+# files with times, and each part of the release is a run of its own, made
+# from nothing, whose steps are proofs in order more than targets.
 # shellcheck source=tools/lib/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 
-step_times=()
-current_step="" step_started=0
-# The step runs in this shell under its set -e, as if written in its place:
-# a failed command inside a function stops the step, and the command, there
-# (called behind || or if, it would not).
-step() {
-    current_step=$1 step_started=$SECONDS
-    "${@:2}"
-    step_times+=("$1: $((SECONDS - step_started)) s")
-    current_step=""
+step_names=() step_options=() step_commands=()
+add_step() {
+    local name=$1 options=()
+    shift
+    while [ "$1" != -- ]; do
+        options+=("$1")
+        shift
+    done
+    shift
+    step_names+=("$name")
+    step_options+=("$(printf '%q ' "${options[@]}")")
+    step_commands+=("$(printf '%q ' "$@")")
 }
 
-declare -A background=()
+steps_logs="" steps_inputs=""
+steps_for() {
+    steps_logs="$logs_folder/$1"
+    steps_inputs=""
+    [ -z "${2:-}" ] || steps_inputs=$(sha256sum <<<"$2" | cut -c1-16)
+    # A run that resumes keeps the records and logs of what it keeps.
+    [ -n "$steps_inputs" ] || rm -rf "$steps_logs"
+    mkdir -p "$steps_logs"
+    # What the steps count also counts for the step of an outer command
+    # that runs this one.
+    steps_outer_counts=${STEP_COUNTS:-}
+    unset STEP_COUNTS
+}
+
+step_slug() { tr '[:upper:] ' '[:lower:]-' <<<"$1" | tr -cd 'a-z0-9.\n-'; }
+
+# step_option I NAME: the value of step I's option --NAME=VALUE, or "set" for
+# a bare --NAME; nothing when it has none. step_makes I: its paths now.
+step_option() {
+    local options option
+    eval "options=(${step_options[$1]})"
+    for option in "${options[@]}"; do
+        case "$option" in
+            "--$2") echo set ;;
+            "--$2="*) echo "${option#*=}" ;;
+        esac
+    done
+}
+step_makes() {
+    local pattern
+    while read -r pattern; do
+        [ -z "$pattern" ] || compgen -G "$pattern" || true
+    done < <(step_option "$1" makes)
+}
+
+# kept_before: the index of the first step that runs; those before it that
+# are neither --always nor --background passed with these inputs and are
+# kept.
+kept_before() {
+    local i record
+    [ -n "$steps_inputs" ] || { echo 0; return; }
+    for i in "${!step_names[@]}"; do
+        [ -z "$(step_option "$i" always)$(step_option "$i" background)" ] || continue
+        record="$steps_logs/$(step_slug "${step_names[i]}").record"
+        if ! grep -qx 'status passed' "$record" 2>/dev/null || ! grep -qx "inputs $steps_inputs" "$record"; then
+            echo "$i"
+            return
+        fi
+        local pattern
+        while read -r pattern; do
+            [ -z "$pattern" ] || compgen -G "$pattern" >/dev/null || { echo "$i"; return; }
+        done < <(step_option "$i" makes)
+    done
+    echo "${#step_names[@]}"
+}
+
+# write_record NAME STATUS SECONDS: the step's record, with what it counted.
+write_record() {
+    local slug counts
+    slug=$(step_slug "$1")
+    counts="$steps_logs/$slug.counts"
+    {
+        echo "step $1"
+        echo "status $2"
+        echo "seconds $3"
+        echo "inputs ${steps_inputs:-none}"
+        [ ! -s "$counts" ] || sed 's/^/counted /' "$counts"
+    } >"$steps_logs/$slug.record.new"
+    mv "$steps_logs/$slug.record.new" "$steps_logs/$slug.record"
+    [ -z "$steps_outer_counts" ] || [ ! -s "$counts" ] || cat "$counts" >>"$steps_outer_counts"
+    rm -f "$counts"
+}
+
+step_times=()
+current_step="" step_started=0
+declare -A background=() background_step=()
+run_steps() {
+    local i first name slug awaited command
+    first=$(kept_before)
+    # How many steps are kept, for a step that checks what they made.
+    STEPS_KEPT=0
+    for ((i = 0; i < first; i++)); do
+        [ -n "$(step_option "$i" always)$(step_option "$i" background)" ] || STEPS_KEPT=$((STEPS_KEPT + 1))
+    done
+    export STEPS_KEPT
+    for i in "${!step_names[@]}"; do
+        name=${step_names[i]}
+        slug=$(step_slug "$name")
+        if [ -n "$(step_option "$i" background)" ]; then
+            # A preparation that only kept steps wait for is not started.
+            awaited=""
+            local j
+            for j in "${!step_names[@]}"; do
+                ((j < first)) || [ "$(step_option "$j" awaits)" != "$name" ] || awaited=yes
+            done
+            [ -z "$awaited" ] || start_background "$i"
+            continue
+        fi
+        if ((i < first)) && [ -z "$(step_option "$i" always)" ]; then
+            echo "== $name: kept, passed before with the same inputs"
+            step_times+=("$name: kept")
+            continue
+        fi
+        current_step=$name step_started=$SECONDS
+        awaited=$(step_option "$i" awaits)
+        [ -z "$awaited" ] || await_background "$awaited"
+        while read -r made; do rm -rf "$made"; done < <(step_makes "$i")
+        eval "command=(${step_commands[i]})"
+        if ((${#command[@]})); then
+            export STEP_COUNTS="$steps_logs/$slug.counts"
+            rm -f "$STEP_COUNTS"
+            # A subshell under set -e, its output also in the log; a failure
+            # (pipefail) ends this shell, and the exit handler records it.
+            ("${command[@]}") 2>&1 | tee "$steps_logs/$slug.log"
+            unset STEP_COUNTS
+        fi
+        write_record "$name" passed $((SECONDS - step_started))
+        step_times+=("$name: $((SECONDS - step_started)) s")
+        current_step=""
+    done
+}
+
+# Each in a process group of its own (job control, -m), ended with the
+# command; not in a session of its own, where the kernel's per-session
+# scheduling would give it an equal share whatever its niceness. It
+# writes its own record when it ends.
+start_background() {
+    local name=${step_names[$1]} slug command
+    slug=$(step_slug "$name")
+    eval "command=(${step_commands[$1]})"
+    set -m
+    (
+        started=$SECONDS status=passed
+        export STEP_COUNTS="$steps_logs/$slug.counts"
+        # Waited for, not called behind ||, so that set -e holds in it.
+        "${command[@]}" >"$steps_logs/$slug.log" 2>&1 &
+        wait $! || status=failed
+        write_record "$name" "$status" $((SECONDS - started))
+    ) &
+    background[$name]=$!
+    background_step[$name]=$slug
+    set +m
+}
+await_background() {
+    local slug=${background_step[$1]:-}
+    [ -n "$slug" ] || return 0
+    wait "${background[$1]}" || true
+    unset "background[$1]"
+    grep -qx 'status passed' "$steps_logs/$slug.record" 2>/dev/null && return 0
+    tail -n 25 "$steps_logs/$slug.log" >&2
+    fail "$1 failed (its log: $steps_logs/$slug.log)"
+}
+
 steps_finish() {
     ((${#background[@]} == 0)) || kill -- "${background[@]/#/-}" 2>/dev/null || true
-    [ -z "$current_step" ] || step_times+=("$current_step: failed after $((SECONDS - step_started)) s")
+    if [ -n "$current_step" ]; then
+        write_record "$current_step" failed $((SECONDS - step_started))
+        step_times+=("$current_step: failed after $((SECONDS - step_started)) s (its log: $steps_logs/$(step_slug "$current_step").log)")
+    fi
     ((${#step_times[@]} == 0)) || printf 'took %s\n' "${step_times[@]}"
     rm -rf "$steps_private"
 }
@@ -40,20 +216,3 @@ export TMPDIR="$steps_private/tmp" XDG_RUNTIME_DIR="$steps_private/runtime"
 chmod 711 "$steps_private"
 mkdir -m 1777 "$TMPDIR"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-# Each in a process group of its own (job control, -m), ended with the
-# command; not in a session of its own, where the kernel's per-session
-# scheduling would give it an equal share whatever its niceness.
-prepare() {
-    mkdir -p "$logs_folder"
-    set -m
-    nice -n 19 "${@:2}" >"$logs_folder/$1.log" 2>&1 &
-    background[$1]=$!
-    set +m
-}
-await() {
-    [ -n "${background[$1]:-}" ] || return 0
-    wait "${background[$1]}" \
-        || { tail -n 20 "$logs_folder/$1.log" >&2; fail "preparing $1 failed (see $logs_folder/$1.log)"; }
-    unset "background[$1]"
-}

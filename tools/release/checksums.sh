@@ -19,3 +19,4 @@ sha256sum --check --quiet --strict SHA256SUMS
 gpg --batch --quiet --export >"$GNUPGHOME/public.gpg"
 gpgv --keyring "$GNUPGHOME/public.gpg" SHA256SUMS.asc SHA256SUMS 2>&1 | sed 's/^gpgv: /SHA256SUMS.asc: /'
 echo "SHA256SUMS: $(wc -l <SHA256SUMS) files, each matching its sum, signed by $(signing_key_fingerprint)"
+count files "$(wc -l <SHA256SUMS)"

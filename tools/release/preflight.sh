@@ -10,7 +10,9 @@
 #     this clone's history, at the version debian/changelog names below the
 #     newest;
 #   - the release folder not holding already what this run's parts make,
-#     unless told to replace it (then that goes).
+#     unless told to replace it (then that goes), or the run resumes one
+#     with the same inputs (STEPS_KEPT, tools/lib/steps.sh: what the steps
+#     it keeps made stays).
 #   tools/release/preflight.sh [--replace] PART...   (debian, arm64, windows)
 set -euo pipefail
 # shellcheck source=tools/lib/packages.sh
@@ -60,10 +62,10 @@ for part in "$@"; do
         *) fail "no part '$part' of a release: debian, arm64, windows" ;;
     esac
 done
+[ "${STEPS_KEPT:-0}" -eq 0 ] || made=()
 for path in "${made[@]}"; do
     [ -e "$path" ] || continue
     $replace || fail "$release_folder holds $release_version's ${path#"$release_folder"/} already (./release.sh --replace makes it anew)"
     rm -rf "$path"
 done
-rm -f "$release_folder"/SHA256SUMS*
 echo "release $release_version of $(git rev-parse --short HEAD): the tree clean, the versions agree, $previous_version reachable at $previous_commit"

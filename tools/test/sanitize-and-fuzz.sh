@@ -15,6 +15,8 @@
 # found it is kept in build/fuzz/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+# shellcheck source=tools/lib/project.sh
+. tools/lib/project.sh
 jobs="${JOBS:-$(nproc)}"
 what="${1:-all}"
 
@@ -22,12 +24,14 @@ sanitize() {
     cmake --preset asan >/dev/null
     cmake --build --preset asan -j "$jobs"
     ctest --preset asan -j "$jobs"
+    count tests "$(ctest --preset asan -N | sed -n 's/^Total Tests: //p')"
 }
 
 fuzz() {
     cmake --preset fuzz -DFUZZ_SECONDS="${FUZZ_SECONDS:-60}" >/dev/null
     cmake --build --preset fuzz -j "$jobs"
     ctest --preset fuzz
+    count tests "$(ctest --preset fuzz -N | sed -n 's/^Total Tests: //p')"
     # How far each fuzzer got.
     grep -E '^[0-9]+/[0-9]+ Test: |^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' \
         build/fuzz/Testing/Temporary/LastTest.log

@@ -35,4 +35,5 @@ if ! in_debian_root "$(debian_root "$release" buildd)" "$work" "$in_root/suite-p
     fail "the suite under emulation failed (the whole log: $log)"
 fi
 grep -E '^qemu-aarch64 version|ARM aarch64|Test +#|tests passed|^Total Test time' "$log" | sed 's/^/[arm64 emulated] /'
+count tests "$(sed -n 's/^100% tests passed, 0 tests failed out of //p' "$log")"
 echo "arm64: the suite passed under emulation on Debian $release in $((SECONDS - started)) s"

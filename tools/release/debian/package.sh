@@ -77,6 +77,7 @@ built="$unpack/built"
 mkdir -m 755 "$built"
 timed build debian_sbuild ${host:+--host="$host"} "$release" "$unpack" "$built" "$dsc"
 [ -n "$host" ] || grep -E '^[0-9]+% tests passed|^ *[0-9]+/[0-9]+ Test +#' "$logs/build.log" | sed "s/^/[debian $release] /"
+[ -n "$host" ] || count tests "$(sed -n 's/^100% tests passed, 0 tests failed out of //p' "$logs/build.log")"
 
 # The release's files are what the .changes lists, each with its checksum;
 # anything else sbuild left is the logs'.

@@ -23,6 +23,7 @@ pass() { echo "PASS: $*"; passed=$((passed + 1)); }
 flunk() { echo "FAIL: $*"; failed=$((failed + 1)); }
 step_end() {
     echo "$passed $failed" >>"$run/tally"
+    count windows-checks "$passed"
     [ "$failed" -eq 0 ]
 }
 
@@ -36,6 +37,12 @@ wait_until() {
         sleep 0.2
     done
 }
+
+# Without the vendor's key, the build signs with the throwaway one that
+# signing-certificate.sh made for the run.
+if [ -z "${WINDOWS_SIGN_PKCS12:-}" ] && [ -s "$run/keys/signing.p12" ]; then
+    export WINDOWS_SIGN_PKCS12="$run/keys/signing.p12" WINDOWS_SIGN_PASSWORD_FILE="$run/keys/password"
+fi
 
 # --- What the build made -----------------------------------------------------
 # The installer's and the zip's paths (build-and-copy.sh), once built.

@@ -17,9 +17,10 @@
 #   dark-mode            the windows and the boxes under Windows' dark mode
 #   installers           over each other: again, upgrade, no downgrade; the
 #                        uninstalls
-# Stops at the first step that fails. Each step says how long it took; the
-# last line is "N passed, 0 failed". Logs in build/logs/windows/, the
-# screenshots in build/windows/screenshots/.
+# Stops at the first step that fails (tools/lib/steps.sh runs them, each
+# with its log and record in build/logs/windows/); the last lines are each
+# step's time and "N passed, 0 failed". The screenshots in
+# build/windows/screenshots/.
 #   tools/release/windows/release.sh
 set -euo pipefail
 # Wine makes the Chinese Start-menu folder, and xdotool and xwininfo read the
@@ -32,10 +33,10 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/../../lib/packages.sh"
 [ $# -eq 0 ] || fail "no arguments (usage: tools/release/windows/release.sh)"
 need_packages_for windows
-
+# shellcheck source=tools/lib/steps.sh
+. "$project_root/tools/lib/steps.sh"
+steps_for windows
 export WINDOWS_PROOF_LOGS="$logs_folder/windows"
-rm -rf "$WINDOWS_PROOF_LOGS"
-mkdir -p "$WINDOWS_PROOF_LOGS"
 
 # The keys, Wine's prefix and its server's folder in a scratch folder that
 # only this user reads, gone when this ends with the private X server and
@@ -43,72 +44,22 @@ mkdir -p "$WINDOWS_PROOF_LOGS"
 WINDOWS_PROOF_RUN="$(mktemp -d)"
 export WINDOWS_PROOF_RUN
 export WINEPREFIX="$WINDOWS_PROOF_RUN/prefix" WINEDEBUG=-all WINEARCH=win64
-background=""
-end_background() { [ -z "$background" ] || kill -- "-$background" 2>/dev/null || true; }
 on_exit rm -rf "$WINDOWS_PROOF_RUN"
 on_exit wineserver -k
-on_exit end_background
-
-# took SECONDS: a step's time in words.
-took() { if [ "$1" -ge 60 ]; then echo "$(($1 / 60)) min $(($1 % 60)) s"; else echo "$1 s"; fi; }
-# run_step NAME: runs the step NAME.sh, its output also in the logs' NAME.log.
-run_step() {
-    local start=$SECONDS
-    echo "== $1"
-    if ! "$here/$1.sh" 2>&1 | tee "$WINDOWS_PROOF_LOGS/$1.log"; then
-        echo "== $1 failed after $(took $((SECONDS - start))) (see $WINDOWS_PROOF_LOGS/$1.log)"
-        tally "stopped at $1"
-        exit 1
-    fi
-    echo "== $1 took $(took $((SECONDS - start)))"
-}
-# start_step NAME, then wait_step NAME: a step in the background, in a
-# process group of its own that the exit ends whole; its output is shown
-# when it is waited for.
-start_step() {
-    set -m
-    (
-        start=$SECONDS status=0
-        "$here/$1.sh" >"$WINDOWS_PROOF_LOGS/$1.log" 2>&1 || status=$?
-        echo "$status $((SECONDS - start))" >"$WINDOWS_PROOF_RUN/$1.ended"
-    ) &
-    background=$!
-    set +m
-}
-wait_step() {
-    local status seconds
-    echo "== $1 (in the background since build-and-copy)"
-    wait "$background" || true
-    background=""
-    cat "$WINDOWS_PROOF_LOGS/$1.log"
-    read -r status seconds <"$WINDOWS_PROOF_RUN/$1.ended"
-    if [ "$status" -ne 0 ]; then
-        echo "== $1 failed after $(took "$seconds") (see $WINDOWS_PROOF_LOGS/$1.log)"
-        tally "stopped at $1"
-        exit 1
-    fi
-    echo "== $1 took $(took "$seconds")"
-}
-# tally [WHY]: the rows of all steps so far, and why they end there.
+# The rows of all steps so far, and where they stopped if they did.
 tally() {
     touch "$WINDOWS_PROOF_RUN/tally"
-    awk -v why="${1:-}" '{ p += $1; f += $2 }
+    awk -v why="${current_step:+stopped at $current_step}" '{ p += $1; f += $2 }
         END { printf "%d passed, %d failed%s\n", p, f, why == "" ? "" : ", " why }' "$WINDOWS_PROOF_RUN/tally"
 }
+on_exit tally
 
-run_step signing-certificate
-if [ -z "${WINDOWS_SIGN_PKCS12:-}" ]; then
-    export WINDOWS_SIGN_PKCS12="$WINDOWS_PROOF_RUN/keys/signing.p12" \
-        WINDOWS_SIGN_PASSWORD_FILE="$WINDOWS_PROOF_RUN/keys/password"
-fi
 # A timestamp differs at each signing, and the second builder must make the
 # same bytes: the proof's release carries none.
 if [ -n "${WINDOWS_SIGN_TIMESTAMP_URL:-}" ]; then
     echo "note: WINDOWS_SIGN_TIMESTAMP_URL left out: the second builder must sign to the same bytes"
     unset WINDOWS_SIGN_TIMESTAMP_URL
 fi
-run_step build-and-copy
-start_step other-builders
 
 # A private X server, and Wine's server socket's folder under TMPDIR, which
 # it leaves there. No Mono or Gecko download prompts: the programs need
@@ -121,12 +72,15 @@ export MESA_SHADER_CACHE_DISABLE=true
 # shellcheck source=tools/lib/private-x-server.sh
 . "$project_root/tools/lib/private-x-server.sh"
 
-run_step wine-prefix
-run_step suites-under-wine
-run_step signatures
-run_step install
-run_step program-windows
-run_step dark-mode
-wait_step other-builders
-run_step installers
-tally
+add_step signing-certificate -- "$here/signing-certificate.sh"
+add_step build-and-copy -- "$here/build-and-copy.sh"
+add_step other-builders --background -- "$here/other-builders.sh"
+add_step wine-prefix -- "$here/wine-prefix.sh"
+add_step suites-under-wine -- "$here/suites-under-wine.sh"
+add_step signatures -- "$here/signatures.sh"
+add_step install -- "$here/install.sh"
+add_step program-windows -- "$here/program-windows.sh"
+add_step dark-mode -- "$here/dark-mode.sh"
+add_step "other builders' files" --awaits=other-builders -- cat "$WINDOWS_PROOF_LOGS/other-builders.log"
+add_step installers -- "$here/installers.sh"
+run_steps
