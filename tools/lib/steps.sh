@@ -40,7 +40,7 @@ add_step() {
     shift
     step_names+=("$name")
     step_options+=("$(printf '%q ' "${options[@]}")")
-    step_commands+=("$(printf '%q ' "$@")")
+    step_commands+=("$( (($#)) && printf '%q ' "$@")")
 }
 
 steps_logs="" steps_inputs=""
