@@ -40,7 +40,9 @@ add_step() {
     shift
     step_names+=("$name")
     step_options+=("$(printf '%q ' "${options[@]}")")
-    step_commands+=("$( (($#)) && printf '%q ' "$@")")
+    local command=""
+    (($# == 0)) || command=$(printf '%q ' "$@")
+    step_commands+=("$command")
 }
 
 steps_logs="" steps_inputs=""
