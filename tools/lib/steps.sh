@@ -148,6 +148,7 @@ run_steps() {
             step_times+=("$name: kept")
             continue
         fi
+        echo "== $name"
         current_step=$name step_started=$SECONDS
         awaited=$(step_option "$i" awaits)
         [ -z "$awaited" ] || await_background "$awaited"
