@@ -159,7 +159,10 @@ run_steps() {
             rm -f "$STEP_COUNTS"
             # A subshell under set -e, its output also in the log; a failure
             # (pipefail) ends this shell, and the exit handler records it.
-            ("${command[@]}") 2>&1 | tee "$steps_logs/$slug.log"
+            # tee outlives a Ctrl-C, so that what the step says as it
+            # cleans up is shown and kept, and no cleanup dies of a broken
+            # pipe.
+            ("${command[@]}") 2>&1 | (trap '' INT TERM && exec tee "$steps_logs/$slug.log")
             unset STEP_COUNTS
         fi
         write_record "$name" passed $((SECONDS - step_started))
