@@ -84,14 +84,11 @@ fi
 # run with the same ones resumes after the last step that passed; with
 # --replace, every step runs anew.
 openpgp_fingerprint() { use_signing_key && signing_key_fingerprint; }
-inputs=""
-if ! ((${#replace[@]})); then
-    openpgp=$(with_keys "${apt_key[@]}" -- openpgp_fingerprint)
-    authenticode=$(sha256sum <"${key_settings[WINDOWS_SIGN_PKCS12]:-/dev/null}")
-    inputs="commit $(git rev-parse HEAD), on Debian $host_release; OpenPGP key $openpgp;"
-    inputs+=" Authenticode key ${authenticode%% *}; timestamps ${key_settings[WINDOWS_SIGN_TIMESTAMP_URL]:-none}"
-fi
-steps_for release "$inputs"
+openpgp=$(with_keys "${apt_key[@]}" -- openpgp_fingerprint)
+authenticode=$(sha256sum <"${key_settings[WINDOWS_SIGN_PKCS12]:-/dev/null}")
+inputs="commit $(git rev-parse HEAD), on Debian $host_release; OpenPGP key $openpgp;"
+inputs+=" Authenticode key ${authenticode%% *}; timestamps ${key_settings[WINDOWS_SIGN_TIMESTAMP_URL]:-none}"
+steps_for release "$inputs" "$( ((${#replace[@]} == 0)) || echo anew)"
 
 # The suite's repository, of the packages its step made, found when it runs.
 apt_repository_for() {

@@ -2,12 +2,14 @@
 # Sourced by ./test.sh, ./release.sh and tools/release/windows/release.sh:
 # the one way a command runs its steps. The command declares each step once,
 # in a table of add_step lines, then run_steps runs them in order:
-#   steps_for COMMAND [INPUTS]  the command's logs and records go into
+#   steps_for COMMAND [INPUTS [anew]]
+#                               the command's logs and records go into
 #                               build/logs/COMMAND/; with INPUTS (the commit,
 #                               the keys' fingerprints, the settings, as
 #                               text) a run resumes: the steps that passed
 #                               with the same inputs, up to the first that
-#                               did not, are kept and not run again
+#                               did not, are kept and not run again; anew,
+#                               none is kept
 #   add_step NAME [OPTION...] -- [COMMAND...]
 #     --always        runs each time, and does not end what is kept
 #     --background    COMMAND starts and the steps go on; its output only in
@@ -45,13 +47,14 @@ add_step() {
     step_commands+=("$command")
 }
 
-steps_logs="" steps_inputs=""
+steps_logs="" steps_inputs="" steps_resume=false
 steps_for() {
     steps_logs="$logs_folder/$1"
     steps_inputs=""
     [ -z "${2:-}" ] || steps_inputs=$(sha256sum <<<"$2" | cut -c1-16)
+    [ -z "$steps_inputs" ] || [ "${3:-}" = anew ] || steps_resume=true
     # A run that resumes keeps the records and logs of what it keeps.
-    [ -n "$steps_inputs" ] || rm -rf "$steps_logs"
+    $steps_resume || rm -rf "$steps_logs"
     mkdir -p "$steps_logs"
     # What the steps count also counts for the step of an outer command
     # that runs this one.
@@ -85,7 +88,7 @@ step_makes() {
 # kept.
 kept_before() {
     local i record
-    [ -n "$steps_inputs" ] || { echo 0; return; }
+    $steps_resume || { echo 0; return; }
     for i in "${!step_names[@]}"; do
         [ -z "$(step_option "$i" always)$(step_option "$i" background)" ] || continue
         record="$steps_logs/$(step_slug "${step_names[i]}").record"
