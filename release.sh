@@ -66,6 +66,7 @@ with_keys() {
 # so that a run that resumes signs as the steps it keeps did; --replace
 # makes a new one.
 throwaway_key="$project_root/build/throwaway-signing-key.asc"
+need_packages gnupg
 if [ -n "${key_settings[APT_SIGNING_KEY]:-}" ]; then
     with_keys "${apt_key[@]}" -- check_signing_key
 else
