@@ -83,8 +83,9 @@ winpath() {
     local path
     path="$(realpath -m -- "$1")" && printf 'Z:%s\n' "${path//\//\\}"
 }
-# wine_quietly ARGUMENT...: wine, its words kept from the step's output.
-wine_quietly() { wine "$@" >/dev/null 2>&1; }
+# wine_quietly ARGUMENT...: wine, its words kept from the step's output but
+# not lost: they go to the logs' wine.log, as do the others' below.
+wine_quietly() { wine "$@" >>"$logs/wine.log" 2>&1; }
 personalize='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'
 
 # The probe that asks WinVerifyTrust about the signatures
@@ -96,7 +97,7 @@ trust() {
     local report="$run/trust.txt" file names=()
     for file in "$@"; do names+=("$(winpath "$file")"); done
     rm -f "$report"
-    timeout 120 wine "$probe" "$(winpath "$report")" "${names[@]}" >/dev/null 2>&1 || true
+    timeout 120 wine "$probe" "$(winpath "$report")" "${names[@]}" >>"$logs/wine.log" 2>&1 || true
     wineserver -w
     cat "$report" 2>/dev/null || true
 }
@@ -107,7 +108,7 @@ untrusted() { awk -F '\t' -v signer="$signer_name" '$1 != "0x00000000" || $2 != 
 registry() {
     local export="$run/registry.reg"
     rm -f "$export"
-    wine regedit /E "$(winpath "$export")" >/dev/null 2>&1 && wineserver -w \
+    wine regedit /E "$(winpath "$export")" >>"$logs/wine.log" 2>&1 && wineserver -w \
         && iconv -f UTF-16 -t UTF-8 "$export" | tr -d '\r'
 }
 # registry_keys: the name of every key in it, sorted.
