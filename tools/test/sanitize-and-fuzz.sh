@@ -31,10 +31,10 @@ fuzz() {
     cmake --preset fuzz -DFUZZ_SECONDS="${FUZZ_SECONDS:-60}" >/dev/null
     cmake --build --preset fuzz -j "$jobs"
     ctest --preset fuzz
-    count tests "$(ctest --preset fuzz -N | sed -n 's/^Total Tests: //p')"
-    # How far each fuzzer got.
+    # How far each fuzzer got, before listing the tests writes that log anew.
     grep -E '^[0-9]+/[0-9]+ Test: |^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' \
         build/fuzz/Testing/Temporary/LastTest.log
+    count tests "$(ctest --preset fuzz -N | sed -n 's/^Total Tests: //p')"
 }
 
 case "$what" in
