@@ -40,6 +40,7 @@ if making windows && [ "$host_release" != 12 ]; then
 fi
 
 step preflight tools/release/preflight.sh "${replace[@]}" "${parts[@]}"
+step "vendor's details" tools/release/vendor-details.sh
 
 packages=release
 making windows || packages=debian
