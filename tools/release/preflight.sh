@@ -65,5 +65,5 @@ for path in "${made[@]}"; do
     $replace || fail "$release_folder holds $release_version's ${path#"$release_folder"/} already (./release.sh --replace makes it anew)"
     rm -rf "$path"
 done
-rm -f "$release_folder"/SHA256SUMS*
+rm -f "$release_folder"/SHA256SUMS* "$release_folder/download-page.md"
 echo "release $release_version of $(git rev-parse --short HEAD): the tree clean, the versions agree, $previous_version reachable at $previous_commit"
