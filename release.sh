@@ -39,8 +39,8 @@ if making windows && [ "$host_release" != 12 ]; then
     fail "the Windows part is made on Debian 12, whose Qt source it is built from; this is Debian ${host_release:-?}: ./release.sh debian arm64"
 fi
 
-step preflight tools/release/preflight.sh "${replace[@]}" "${parts[@]}"
 step "vendor's details" tools/release/vendor-details.sh
+step preflight tools/release/preflight.sh "${replace[@]}" "${parts[@]}"
 
 packages=release
 making windows || packages=debian

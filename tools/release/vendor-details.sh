@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The vendor's details as the release carries them, checked before anything
-# is built, each fault named by file and line:
+# The vendor's details as the release carries them, checked first, before
+# anything in the release's folder is replaced, each fault named by file and
+# line:
 #   - what Debian's tools read from debian/ as it stands says what
 #     vendor.cmake says: debian/control's Maintainer (VENDOR_NAME
 #     <VENDOR_EMAIL_2>) and Homepage (https://VENDOR_WEB), debian/copyright's
@@ -35,11 +36,13 @@ done < <(grep -n '^Copyright:' debian/copyright)
 grep -qF "ask $contact." debian/copyright \
     || wrong+=("debian/copyright: the licence does not send users to $contact")
 signed=$(grep -n -m 1 '^ -- ' debian/changelog)
-[ "$(dpkg-parsechangelog -SMaintainer)" = "$contact" ] \
-    || wrong+=("debian/changelog:${signed%%:*}: the newest entry is signed by $(dpkg-parsechangelog -SMaintainer); vendor.cmake makes it $contact")
+signer=${signed#*: -- }
+signer=${signer%%  *}
+[ "$signer" = "$contact" ] \
+    || wrong+=("debian/changelog:${signed%%:*}: the newest entry is signed by $signer; vendor.cmake makes it $contact")
 if ((${#wrong[@]})); then
     printf '%s\n' "${wrong[@]}" >&2
-    fail "debian/ does not say what vendor.cmake says (${#wrong[@]} lines above)"
+    fail "debian/ does not say what vendor.cmake says (above)"
 fi
 
 # What the programs, the packages and their texts are made from.
