@@ -61,12 +61,15 @@ with_keys() {
     (for setting in "${settings[@]}"; do export "${setting?}"; done; "$@")
 }
 
-# The vendor's OpenPGP key must sign before anything is built. A throwaway
+# The vendor's details must hold no placeholder where the vendor's keys sign
+# (tools/release/vendor-details.sh), and the vendor's OpenPGP key must sign,
+# before anything is built. A throwaway
 # one, where the vendor names none, is kept for the release folder's life,
 # so that a run that resumes signs as the steps it keeps did; --replace
 # makes a new one.
 throwaway_key="$project_root/build/throwaway-signing-key.asc"
 need_packages gnupg
+with_keys "${apt_key[@]}" "${windows_key[@]}" -- tools/release/vendor-details.sh
 if [ -n "${key_settings[APT_SIGNING_KEY]:-}" ]; then
     with_keys "${apt_key[@]}" -- check_signing_key
 else
@@ -157,6 +160,6 @@ if making windows; then
     add_step Windows --makes="$(release_part windows)" -- \
         with_keys "${windows_key[@]}" -- tools/release/windows/release.sh
 fi
-add_step SHA256SUMS --makes="$release_folder/SHA256SUMS*" -- with_keys "${apt_key[@]}" -- tools/release/checksums.sh
+add_step SHA256SUMS --makes="$release_folder/SHA256SUMS*" --makes="$release_folder/download-page.md" -- with_keys "${apt_key[@]}" -- tools/release/checksums.sh
 run_steps
 echo "release $release_version: $(wc -l <"$release_folder/SHA256SUMS") files in $release_folder, each proved"

@@ -17,7 +17,11 @@ foreach(line IN LISTS lines)
         if(NOT CHANGELOG_VERSION)
             set(CHANGELOG_VERSION "${version}")
         endif()
-    elseif(line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
+    elseif(line MATCHES "^[a-z0-9]")
+        # Not a release of its own: the binary-only entry sbuild adds for a
+        # Debian release's packages (1.1.0+deb12), on top of the release's.
+        set(version "")
+    elseif(version AND line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
         set(day "${CMAKE_MATCH_1}")
         set(year "${CMAKE_MATCH_3}")
         list(FIND months "${CMAKE_MATCH_2}" month)

@@ -1,5 +1,6 @@
 #include "appshell/application.h"
 
+#include "appshell/vendor_details.h"
 #include "streams/trace.h"
 
 namespace appshell {
@@ -14,7 +15,7 @@ Application::Application(int &argc, char **argv, const QString &programName)
     : BeforeTheToolkit(programName), QApplication(argc, argv)
 {
     noDisplay.reset();
-    setDesktopFileName(QStringLiteral("com.example.") + programName);
+    setDesktopFileName(QString::fromUtf16(vendor::IdPrefix) + u'.' + programName);
 }
 
 } // namespace appshell

@@ -25,7 +25,7 @@ struct BeforeTheToolkit
 // standard streams are made safe (prepare_standard_streams); while it
 // starts, a missing display ends the program with one plain sentence
 // (DisplayGuard); once it runs, the program's windows are tied to its
-// desktop entry com.example.<programName>, for the icon and name a Wayland
+// desktop entry <vendor's id prefix>.<programName>, for the icon and name a Wayland
 // dock shows, and keep their light colours on a dark desktop (LightColours).
 class Application : private detail::BeforeTheToolkit, public QApplication
 {

@@ -2,7 +2,7 @@
 # Starts each program named on the command line natively under Wayland, on a
 # private headless weston compositor, and checks in the Wayland protocol log
 # (WAYLAND_DEBUG=1) that it maps its window there: an xdg toplevel whose app
-# id is the program's desktop entry id, com.example.<program>, which is what
+# id is the program's desktop entry id, <VENDOR_ID_PREFIX>.<program>, which is what
 # ties the window to its entry's icon and name in a dock, then a configure
 # acknowledged and a first picture (a buffer) attached and committed to the
 # toplevel's surface. The headless compositor takes no input and nothing
@@ -12,6 +12,9 @@
 # Needs weston and qt6-wayland.
 set -euo pipefail
 (($#)) || { echo "usage: $0 program..." >&2; exit 2; }
+# shellcheck source=tools/lib/project.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/project.sh"
+id_prefix=$(vendor_detail VENDOR_ID_PREFIX)
 
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
@@ -89,8 +92,8 @@ for program in "$@"; do
         echo "$name: no window mapped natively under Wayland (still running: $running)" >&2
         grep -v '^\[' "$log" | head -n 20 >&2 || true
         status=1
-    elif [ "$app_id" != "com.example.$name" ]; then
-        echo "$name: mapped under Wayland with app id \"$app_id\", not \"com.example.$name\"" >&2
+    elif [ "$app_id" != "$id_prefix.$name" ]; then
+        echo "$name: mapped under Wayland with app id \"$app_id\", not \"$id_prefix.$name\"" >&2
         status=1
     else
         echo "$name: mapped natively under Wayland within $took ms, app id $app_id; ended with SIGTERM"

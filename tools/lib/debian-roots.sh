@@ -7,12 +7,13 @@
 # the packages are built and run in them.
 #   debian_suite 12|13             the release's code name
 #   debian_archive                 the archive the roots are made from
-#   debian_root 12|13 buildd|minbase|standard
+#   debian_root 12|13 buildd|minbase|standard|lintian
 #       the tarball's path, made first if missing: buildd is what sbuild
 #       builds in, minbase what piuparts and autopkgtest install into,
 #       standard what a standard Debian install holds (priority standard
 #       and above, with what they recommend: wget, no curl), which the
-#       upgrade proof runs docs/packaging.md's lines in
+#       upgrade proof runs docs/packaging.md's lines in, lintian minbase
+#       with the release's lintian, which checks the packages built for it
 #   unpack_folder_in PARENT          a new folder for sbuild to unpack a root
 #                                    in (tools/release/debian/sbuild.conf), on PARENT's
 #                                    filesystem; the caller removes it
@@ -66,11 +67,15 @@ debian_security_archive() {
 }
 
 debian_root() { # release variant
-    local suite archive security options=() key tarball lock partial
+    local suite archive security variant=$2 options=() key tarball lock partial
     suite=$(debian_suite "$1")
     archive=$(debian_archive) security=$(debian_security_archive)
-    # The installer's standard task brings what its packages recommend.
-    [ "$2" != standard ] || options=(--aptopt='APT::Install-Recommends "true"')
+    case "$2" in
+        # The installer's standard task brings what its packages recommend.
+        standard) options=(--aptopt='APT::Install-Recommends "true"') ;;
+        # The release's own lintian, which knows what that release expects.
+        lintian) variant=minbase options=(--include=lintian) ;;
+    esac
     key=$(printf '%s\n' "$suite" "$2" "$archive" "$security" "$(mmdebstrap --version)" "${options[@]}" \
         | sha256sum | cut -c1-12)
     tarball="$project_cache/debian$1-$2-$key.tar.gz"
@@ -84,7 +89,7 @@ debian_root() { # release variant
             rm -f "$project_cache/.debian$1-$2."*
             partial=$(mktemp --suffix=.tar.gz "$project_cache/.debian$1-$2.XXXXXX")
             echo "Making a clean Debian $1 root ($2) with mmdebstrap from $archive" >&2
-            mmdebstrap --quiet --mode=unshare --variant="$2" "${options[@]}" "$suite" "$partial" \
+            mmdebstrap --quiet --mode=unshare --variant="$variant" "${options[@]}" "$suite" "$partial" \
                 "deb $archive $suite main" "deb $archive $suite-updates main" \
                 "deb $security $suite-security main" >&2 \
                 || { rm -f "$partial"; fail "mmdebstrap could not make the Debian $1 root"; }
@@ -118,9 +123,12 @@ unpack_folder_in() { # parent
 # on standard output. lintian, piuparts and autopkgtest are the callers'
 # steps, with options of their own. Cross-built for another architecture,
 # with the build profiles cross and nocheck (the tests cannot run on the
-# build machine); --nocheck: without the tests.
+# build machine); --nocheck: without the tests. The packages carry the
+# release's version suffix, in a binary-only changelog entry of the
+# release's suite, dated and signed as the source's newest entry, so a
+# second build gives the same bytes.
 debian_sbuild() {
-    local profiles=() host_option=() own_solver=() buildd suite
+    local profiles=() host_option=() own_solver=() buildd suite changelog=$project_root/debian/changelog
     while :; do
         case "$1" in
             --host=*) host_option=("$1") profiles=("--profiles=cross,nocheck") ;;
@@ -142,6 +150,9 @@ debian_sbuild() {
         ${profiles:+DEB_BUILD_OPTIONS=nocheck} \
         sbuild "${host_option[@]}" "${profiles[@]}" "${own_solver[@]}" --chroot-mode=unshare --chroot="$buildd" \
         --dist="$suite" --build-dir="$3" --jobs="$(nproc)" --nolog \
+        --append-to-version="$(debian_version_suffix "$1")" \
+        --binNMU-timestamp="$(dpkg-parsechangelog -l "$changelog" -STimestamp)" \
+        --maintainer="$(dpkg-parsechangelog -l "$changelog" -SMaintainer)" \
         --no-run-lintian --no-run-piuparts --no-run-autopkgtest "${@:5}" "$4"
 }
 

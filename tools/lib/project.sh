@@ -72,6 +72,13 @@ package_name=$(sed -n 's/^Source: *//p' "$project_root/debian/control")
 # The Debian releases the packages are made for and proved on.
 debian_releases=(12 13)
 
+# debian_version_suffix 12|13: what a release's binary packages add to the
+# version (sbuild's --append-to-version): two releases' packages differ,
+# so their files must differ in name too, and 13's sorts above 12's for a
+# system upgraded from one to the other. The source package, the Windows
+# files and AppStream keep the version alone.
+debian_version_suffix() { echo "+deb$1"; }
+
 # The release a run makes is debian/changelog's newest entry; its files go
 # into one folder, release_part NAME one part of it (source, debian-12,
 # debian-13, apt, windows).

@@ -3,8 +3,10 @@
 # as Debian's own builders do, and proves them: sbuild builds the source
 # package that tools/release/debian/source-package.sh made in a clean root
 # of the release, installing only its Build-Depends, with the whole test
-# suite running inside the build; lintian checks the source and binary
-# packages (--pedantic; any error or warning fails); piuparts installs,
+# suite running inside the build; the release's own lintian, in a clean
+# root of that release, checks the source package and the .changes with
+# the packages it lists (--pedantic; any error or warning fails,
+# tools/release/debian/in-root/lintian.sh); piuparts installs,
 # removes and purges the package in a clean minimal root and finds nothing
 # left; and autopkgtest runs debian/tests against the installed package in
 # another. Cross-built for another architecture (sbuild --host, profiles
@@ -27,7 +29,7 @@ if [ "${1:-}" = --roots-only ]; then
     shift
     (($#)) || set -- "${debian_releases[@]}"
     for release in "$@"; do
-        for variant in buildd minbase standard; do
+        for variant in buildd minbase standard lintian; do
             debian_root "$release" "$variant" >/dev/null &
         done
     done
@@ -97,13 +99,16 @@ for file in "$built"/*; do
         *) mv "$file" "$logs/" ;;
     esac
 done
-debs=("$built"/*.deb)
 # The package alone, without its debug symbols, as a user installs it.
 package="$built/$(printf '%s\n' "${listed[@]}" | grep -x "${package_name}_[^_]*_$architecture\.deb")"
 
-lintian_options=(--pedantic --display-info --fail-on "error,warning")
-[ "$(id -u)" -ne 0 ] || lintian_options+=(--allow-root) # lintian only reads the packages
-timed lintian lintian "${lintian_options[@]}" "$dsc" "${debs[@]}"
+# The release's own lintian, in a root of that release, on the source
+# package and on the .changes with all it lists.
+mkdir "$unpack/lintian"
+cp "$dsc" "$(release_part source)/${package_name}_$release_version".tar.* "$changes" "${listed[@]/#/$built/}" \
+    "$project_root/tools/release/debian/in-root/lintian.sh" "$unpack/lintian/"
+timed lintian in_debian_root "$(debian_root "$release" lintian)" "$unpack/lintian" lintian.sh
+grep -m 1 "^Lintian v" "$logs/lintian.log" | sed "s/^/[debian $release${host:+ $host}] /"
 if [ -n "$host" ]; then
     dpkg-deb --field "$package" Package Version Architecture Depends | sed "s/^/[debian $release $host] /"
     # dpkg-shlibdeps read Depends from the libraries of the host architecture
