@@ -27,9 +27,10 @@ debian_packages=(
 # The release command's Windows part, on Debian 12: the release
 # cross-built, signed and proved under Wine (fonts-wine: Wine's own Tahoma
 # and friends, the default face of a Windows program there; openssl: the
-# throwaway signing certificates).
+# throwaway signing certificates; qt6-documentation-tools: Qt's
+# qtattributionsscanner, which reads the notices of what Qt bundles).
 windows_packages=(
-    g++-mingw-w64-x86-64-posix nsis zip osslsigncode openssl
+    g++-mingw-w64-x86-64-posix nsis zip osslsigncode openssl qt6-documentation-tools
     wine wine64 fonts-wine x11-utils
     python3 xvfb xdotool imagemagick
 )
