@@ -40,6 +40,7 @@ if making windows && [ "$host_release" != 12 ]; then
 fi
 
 step preflight tools/release/preflight.sh "${replace[@]}" "${parts[@]}"
+step "support period" tools/release/support-period.sh
 
 packages=release
 making windows || packages=debian
@@ -103,5 +104,6 @@ if making windows; then
     step Windows tools/release/windows/release.sh
 fi
 
+step "bills of materials" tools/release/bills-of-materials.sh
 step SHA256SUMS tools/release/checksums.sh
 echo "release $release_version: $(wc -l <"$release_folder/SHA256SUMS") files in $release_folder, each proved"

@@ -42,6 +42,9 @@ make_newer() {
         cat debian/changelog
     } >changelog.newer
     mv changelog.newer debian/changelog
+    # Supported as long as this one: the build states a release's end of support.
+    sed "s/^| $release_version | \(.*\) |\$/| $newer_version | \1 |\n&/" SECURITY.md >security.newer
+    mv security.newer SECURITY.md
 }
 
 # In this step's process group, which release.sh's exit ends whole.

@@ -6,12 +6,16 @@
 # under Wine step by step, each step a script beside this one:
 #   signing-certificate  what the release is signed with and checked against
 #   build-and-copy       build.sh, and the two files into the release's folder
+#   qt-source            the shipped Qt's source and recipe into it, checked
 #   other-builders       in the background: the same release from a second
 #                        builder, a newer one, the previous release as shipped
 #   wine-prefix          Wine's fresh prefix, set as a fresh Windows
 #   suites-under-wine    the window and number suites, by ctest under Wine
 #   signatures           the zip's and the installer's
 #   install              the silent install and the installed files' signatures
+#   bills-of-materials   the licences folder in the zip and installed, the
+#                        Start-menu entry to it; each file's bill of
+#                        materials, checked against what it holds
 #   program-windows      each program's window with its example, digits, logo,
 #                        About box
 #   dark-mode            the windows and the boxes under Windows' dark mode
@@ -111,6 +115,7 @@ if [ -n "${WINDOWS_SIGN_TIMESTAMP_URL:-}" ]; then
     unset WINDOWS_SIGN_TIMESTAMP_URL
 fi
 run_step build-and-copy
+run_step qt-source
 start_step other-builders
 
 # A private X server, and Wine's server socket's folder under TMPDIR, which
@@ -129,6 +134,7 @@ run_step wine-prefix
 run_step suites-under-wine
 run_step signatures
 run_step install
+run_step bills-of-materials
 run_step program-windows
 run_step dark-mode
 wait_step other-builders
