@@ -5,6 +5,9 @@
 # for publishing) and copied into the release's windows folder, then proved
 # under Wine step by step, each step a script beside this one:
 #   signing-certificate  what the release is signed with and checked against
+#   timestamp-authority  what timestamps the signatures: the vendor's
+#                        (WINDOWS_SIGN_TIMESTAMP_URL), or with the throwaway
+#                        key a throwaway one on loopback
 #   build-and-copy       build.sh, and the two files into the release's folder
 #   qt-source            the shipped Qt's source and recipe into it, checked
 #   other-builders       in the background: the same release from a second
@@ -50,6 +53,7 @@ export WINEPREFIX="$WINDOWS_PROOF_RUN/prefix" WINEDEBUG=-all WINEARCH=win64
 background=""
 finish() {
     [ -z "$background" ] || kill -- "-$background" 2>/dev/null || true
+    [ ! -s "$WINDOWS_PROOF_RUN/keys/timestamp.pid" ] || kill "$(cat "$WINDOWS_PROOF_RUN/keys/timestamp.pid")" 2>/dev/null || true
     wineserver -k 2>/dev/null || true
     ! declare -F stop_private_x_server >/dev/null || stop_private_x_server
     rm -rf "$WINDOWS_PROOF_RUN"
@@ -108,11 +112,10 @@ if [ -z "${WINDOWS_SIGN_PKCS12:-}" ]; then
     export WINDOWS_SIGN_PKCS12="$WINDOWS_PROOF_RUN/keys/signing.p12" \
         WINDOWS_SIGN_PASSWORD_FILE="$WINDOWS_PROOF_RUN/keys/password"
 fi
-# A timestamp differs at each signing, and the second builder must make the
-# same bytes: the proof's release carries none.
-if [ -n "${WINDOWS_SIGN_TIMESTAMP_URL:-}" ]; then
-    echo "note: WINDOWS_SIGN_TIMESTAMP_URL left out: the second builder must sign to the same bytes"
-    unset WINDOWS_SIGN_TIMESTAMP_URL
+run_step timestamp-authority
+if [ -s "$WINDOWS_PROOF_RUN/keys/timestamp-url" ]; then
+    WINDOWS_SIGN_TIMESTAMP_URL="$(cat "$WINDOWS_PROOF_RUN/keys/timestamp-url")"
+    export WINDOWS_SIGN_TIMESTAMP_URL
 fi
 run_step build-and-copy
 run_step qt-source
