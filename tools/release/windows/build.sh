@@ -265,7 +265,8 @@ cmake --build --preset windows >"$build.build.log" 2>&1 \
 packages="$build/packages"
 rm -rf "$packages" "$packages.tmp"
 (cd "$build" && cpack -B "$packages.tmp") >"$build.cpack.log" 2>&1 \
-    || { rm -rf "$packages.tmp"; fail "making the installer and zip failed (see $build.cpack.log)"; }
+    || { grep '^notices.py: ' "$build.cpack.log" >&2 || true
+         rm -rf "$packages.tmp"; fail "making the installer and zip failed (see $build.cpack.log)"; }
 installer="$(find "$packages.tmp" -maxdepth 1 -name '*-win64.exe' -print -quit)"
 zip="$(find "$packages.tmp" -maxdepth 1 -name '*-win64.zip' -print -quit)"
 [[ -n "$installer" && -n "$zip" ]] \
