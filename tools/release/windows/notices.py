@@ -278,7 +278,7 @@ def notices(options, files, installer_code):
         f"{options.qt_version}, published beside these files in the release folder for as long "
         "as they are offered (windows/qt-source/: the .dsc, .orig.tar.xz and .debian.tar.xz, "
         "and qt-build-recipe.txt, the configure options, toolchain file and flags that built "
-        "these DLLs; built again from them, they give the same bytes).",
+        "these DLLs; built again from them on Debian 12, they give the same bytes).",
         "",
     ]
     for entry in files:
