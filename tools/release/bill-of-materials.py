@@ -156,6 +156,9 @@ def debian(deb, buildinfo, release, out):
     installed = dict(re.findall(r"([a-z0-9][a-z0-9.+-]*(?::[a-z0-9]+)?) \(= ([^)]+)\)",
                                 built.get("Installed-Build-Depends", "")))
     arch = fields["Architecture"]
+    # The packages built beside it, as the debug symbols depend on the programs.
+    for name in built.get("Binary", "").split():
+        installed.setdefault(name, built["Version"])
     depends = []
     for alternatives in filter(None, (d.strip() for d in fields.get("Depends", "").split(","))):
         for name in (a.strip().split(" ")[0] for a in alternatives.split("|")):

@@ -11,7 +11,12 @@
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/debian-roots.sh"
+# shellcheck source=tools/lib/packages.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/packages.sh"
 [ -d "$release_folder" ] || fail "no release folder $release_folder"
+# The Debian 13 root, made here when only the Windows part is made.
+need_packages mmdebstrap uidmap
+need_subordinate_ids
 export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$project_root" log -1 --format=%ct)}"
 shopt -s nullglob
 for release in "${debian_releases[@]}"; do
@@ -30,7 +35,11 @@ mkdir -p "$logs_folder"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bills" "$work/tools/release/in-root"
-for bill in "${bills[@]}"; do cp "$bill" "$work/bills/"; done
+# Named by their part too: each Debian release's packages have the same names.
+for bill in "${bills[@]}"; do
+    name="${bill#"$release_folder"/}"
+    cp "$bill" "$work/bills/${name//\//_}"
+done
 cp "$project_root/tools/release/in-root/validate-bills.sh" "$work/tools/release/in-root/"
 if ! in_debian_root "$(debian_root 13 minbase)" "$work" tools/release/in-root/validate-bills.sh >"$log" 2>&1; then
     tail -n 30 "$log" >&2

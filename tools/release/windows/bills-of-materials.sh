@@ -40,7 +40,7 @@ else
     flunk "no Start-menu entry 第三方许可声明 in $menu: $(find "$menu" -mindepth 1 -printf '%f ' 2>&1)"
 fi
 echo "The installed folder under Wine:"
-(cd "$progdir" && find . -mindepth 1 | LC_ALL=C sort | sed 's/^\./  /')
+(cd "$progdir" && find . -mindepth 1 -printf '  %P\n' | LC_ALL=C sort)
 echo "The notices' first screen:"
 head -n 24 "$progdir/licences/NOTICES.txt" | sed 's/^/  | /'
 
