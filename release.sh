@@ -63,10 +63,9 @@ with_keys() {
 
 # The vendor's details must hold no placeholder where the vendor's keys sign
 # (tools/release/vendor-details.sh), and the vendor's OpenPGP key must sign,
-# before anything is built. A throwaway
-# one, where the vendor names none, is kept for the release folder's life,
-# so that a run that resumes signs as the steps it keeps did; --replace
-# makes a new one.
+# before anything is built. A throwaway one, where the vendor names none, is
+# kept for the release folder's life, so that a run that resumes signs as
+# the steps it keeps did; --replace makes a new one.
 throwaway_key="$project_root/build/throwaway-signing-key.asc"
 need_packages gnupg
 with_keys "${apt_key[@]}" "${windows_key[@]}" -- tools/release/vendor-details.sh
@@ -109,6 +108,7 @@ making debian || making arm64 || packages=windows
 # cached afterwards: made in the background at the lowest priority, they
 # take what the steps leave idle.
 add_step preflight --always -- tools/release/preflight.sh "${replace[@]}" "${parts[@]}"
+add_step "support period" --always -- tools/release/support-period.sh
 add_step packages --always -- need_packages_for "$packages"
 if making windows; then
     add_step "Qt for Windows' source" -- tools/release/windows/build.sh source
@@ -160,6 +160,7 @@ if making windows; then
     add_step Windows --makes="$(release_part windows)" -- \
         with_keys "${windows_key[@]}" -- tools/release/windows/release.sh
 fi
+add_step "bills of materials" --makes="$release_folder/debian-*/*.deb.cdx.json" -- tools/release/bills-of-materials.sh
 add_step SHA256SUMS --makes="$release_folder/SHA256SUMS*" --makes="$release_folder/download-page.md" -- with_keys "${apt_key[@]}" -- tools/release/checksums.sh
 run_steps
 echo "release $release_version: $(wc -l <"$release_folder/SHA256SUMS") files in $release_folder, each proved"

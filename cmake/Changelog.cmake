@@ -2,8 +2,10 @@
 # everything else takes them from here. Read before project(), which takes
 # the newest entry's version:
 #   CHANGELOG_VERSION            the newest version
-#   CHANGELOG_APPSTREAM_RELEASES AppStream's <release> elements, newest first
+#   CHANGELOG_APPSTREAM_RELEASES AppStream's <release> elements, newest first,
+#                                each with its end of support (SECURITY.md)
 include_guard(GLOBAL)
+include("${CMAKE_CURRENT_LIST_DIR}/Support.cmake")
 
 set(changelog "${CMAKE_CURRENT_LIST_DIR}/../debian/changelog")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${changelog}")
@@ -31,8 +33,12 @@ foreach(line IN LISTS lines)
                 set(${field} "0${${field}}")
             endif()
         endforeach()
+        set(eol "")
+        if(SUPPORT_ENDS_${version})
+            set(eol " date_eol=\"${SUPPORT_ENDS_${version}}\"")
+        endif()
         string(APPEND CHANGELOG_APPSTREAM_RELEASES
-               "    <release version=\"${version}\" date=\"${year}-${month}-${day}\" />\n")
+               "    <release version=\"${version}\" date=\"${year}-${month}-${day}\"${eol} />\n")
     endif()
 endforeach()
 if(NOT CHANGELOG_VERSION)

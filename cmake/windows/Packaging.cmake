@@ -25,6 +25,10 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # Start-menu shortcuts, named as on the Linux desktop.
 set(CPACK_PACKAGE_EXECUTABLES "peakcalc;峰值功率计算;dbmconv;光功率转换器")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY "${CMAKE_INSTALL_BINDIR}")
+# The third-party notices beside them (cmake/windows/Deploy.cmake), and the
+# vendor's terms on the licence page instead of CPack's placeholder.
+set(CPACK_NSIS_MENU_LINKS "licences/NOTICES.txt" "第三方许可声明")
+set(CPACK_RESOURCE_FILE_LICENSE "${WINDOWS_LICENCE_TEXT}")
 # A 64-bit installer for 64-bit programs (it runs where they run, Wine's
 # wine64 included), and Unicode, so the Chinese shortcut names stay intact.
 # SetDateSave off: the installer keeps no file times (its own working

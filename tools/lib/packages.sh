@@ -28,9 +28,11 @@ debian_packages=(
 # The release command's Windows part, on Debian 12: the release
 # cross-built, signed and proved under Wine (fonts-wine: Wine's own Tahoma
 # and friends, the default face of a Windows program there; openssl: the
-# throwaway signing certificates).
+# throwaway signing certificates; qt6-documentation-tools: Qt's
+# qtattributionsscanner, which reads the notices of what Qt bundles;
+# p7zip-full: 7-Zip, which unpacks an installer to compare its files).
 windows_packages=(
-    g++-mingw-w64-x86-64-posix nsis zip osslsigncode openssl
+    g++-mingw-w64-x86-64-posix nsis zip osslsigncode openssl qt6-documentation-tools p7zip-full
     wine wine64 fonts-wine x11-utils
     python3 xvfb xdotool imagemagick
 )

@@ -10,16 +10,18 @@
 #   tools/release/windows/build.sh packages the installer and the zip alone, as a
 #                                   builder of the release makes them
 #   tools/release/windows/build.sh qt       only the cached Qt (prints its folder)
-#   tools/release/windows/build.sh source   only Qt's source, where Qt is not cached
-#                                   yet: the one step that runs apt, so
-#                                   release.sh takes it before the rest goes to
-#                                   the background
+#   tools/release/windows/build.sh source   only Qt's source: the one step that runs
+#                                   apt, so release.sh takes it before the rest
+#                                   goes to the background; prints the folder
+#                                   holding its .dsc and the tarballs
+#   tools/release/windows/build.sh recipe   how Qt for Windows is built from that
+#                                   source, as a file to publish beside it
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/packages.sh"
 root="$project_root"
 
 what="${1:-all}"
-case "$what" in all|packages|qt|source) ;; *) fail "unknown step '$what' (use: all, packages, qt, source)" ;; esac
+case "$what" in all|packages|qt|source|recipe) ;; *) fail "unknown step '$what' (use: all, packages, qt, source, recipe)" ;; esac
 
 triple=x86_64-w64-mingw32
 toolchain="$root/cmake/windows/mingw-w64-x86_64.cmake"
@@ -72,8 +74,46 @@ qt_reproducible=(
     "-DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp"
     "-DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-insert-timestamp"
 )
-# Comments in the two CMake files change nothing Qt builds.
+# What each library and plugin is compiled from: every file of Qt's source
+# its own objects and the static libraries it links (Qt's bundled ones) read,
+# as the build's own dependency records give them, and those the files
+# generated for it were made from (the data rcc embeds among them); one list
+# a DLL in the installed Qt's sources/ folder. The notices of what a shipped
+# DLL bundles are taken from these (tools/release/windows/notices.py).
+record_sources() { # build-folder destination
+    local dll objects read generated
+    mkdir -p "$2"
+    ninja -C "$1" -t targets all | sed 's/: [^:]*$//' >"$2/.outputs"
+    ninja -C "$1" -t targets all | sed -n 's/^\([^:]*\.dll\): [A-Z_]*_LIBRARY_LINKER__.*/\1/p' | sort -u | while read -r dll; do
+        mapfile -t objects < <(linked_objects "$1" "$dll")
+        ((${#objects[@]})) || { echo "no objects found for $dll"; return 1; }
+        read="$(ninja -C "$1" -t deps "${objects[@]}" | sed -n 's/^    //p' | LC_ALL=C sort -u)"
+        mapfile -t generated < <(sed -n "s|^$1/||p" <<<"$read" | grep -Fxf "$2/.outputs")
+        { echo "$read"
+          ((${#generated[@]})) && ninja -C "$1" -t query "${generated[@]}" \
+              | awk '/^  input:/ { on = 1; next } /^  [a-z]+:/ { on = 0 } on && !/^ *\|\|/ { sub(/^ *(\| )?/, ""); print }'
+        } | (cd "$1" && xargs realpath -m --relative-to="$src") | grep -v '^\.\./' | LC_ALL=C sort -u >"$2/${dll##*/}.txt"
+    done
+    rm "$2/.outputs"
+}
+# linked_objects BUILD OUTPUT: the objects linked into OUTPUT, a static
+# library's among them; never another DLL's, which it only imports.
+linked_objects() {
+    local input
+    ninja -C "$1" -t query "$2" | awk '/^  input:/ { on = 1; next } /^  [a-z]+:/ { on = 0 }
+        on { sub(/^ *(\|\|? )?/, ""); print }' | sort -u | while read -r input; do
+        case "$input" in
+            *.obj) echo "$input" ;;
+            *.a) ! ninja -C "$1" -t query "$input" | grep -q '^  input: .*_STATIC_LIBRARY_LINKER_' \
+                     || linked_objects "$1" "$input" ;;
+        esac
+    done
+}
+
+# Comments in the two CMake files change nothing Qt builds; what is
+# recorded of the build is part of it.
 qt_key="$( { echo "$qt_debian_version"; printf '%s\n' "${qt_options[@]}" "${qt_reproducible[@]}";
+             declare -f record_sources linked_objects;
              grep -hv '^[[:space:]]*#' "$toolchain" "$qt_project_include";
              "$triple-g++-posix" -dumpfullversion; } | sha256sum | cut -c1-10)"
 qt_prefix="$cache/qt-$qt_version-mingw-$qt_key"
@@ -116,6 +156,42 @@ qt_source() {
     touch "$work/source/.complete"
 }
 
+# The recipe published beside Qt's source: what build_qt below runs, with
+# the files it reads, so that Qt's source and this alone rebuild the DLLs.
+recipe() {
+    local dsc
+    dsc="$(cd "$work/source" && echo ./*.dsc)"
+    cat <<EOF
+How the Qt DLLs of $package_name for Windows are built
+==================================================
+
+On Debian 12 (amd64), from Debian's qt6-base source package $qt_debian_version
+(${dsc#./} and the tarballs it names, unpacked by dpkg-source -x), with these
+Debian packages:
+$(dpkg-query -W -f='  ${Package} ${Version}\n' g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix-runtime \
+      mingw-w64-x86-64-dev qt6-base-dev cmake ninja-build)
+
+In an empty build folder, SOURCE_DATE_EPOCH set to the date of the source's
+debian/changelog ($(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp)), WORK the folder holding the unpacked
+source and the build folder, PREFIX where Qt goes:
+
+  ../qt6-base-$qt_version+dfsg/configure -prefix PREFIX $(printf '%q ' "${qt_options[@]}")-- \\
+      -G Ninja -DCMAKE_TOOLCHAIN_FILE=mingw-w64-x86_64.cmake \\
+      -DQT_HOST_PATH_CMAKE_DIR=$host_qt_cmake \\
+      -DCMAKE_PROJECT_QtBase_INCLUDE=QtBaseUnity.cmake \\
+      $(printf '%q ' "${qt_reproducible[@]//@work@/WORK}")
+  cmake --build .
+  cmake --install .
+
+The two files it names:
+
+--- mingw-w64-x86_64.cmake
+$(cat "$toolchain")
+--- QtBaseUnity.cmake
+$(cat "$qt_project_include")
+EOF
+}
+
 build_qt() {
     local log="$work/build.log"
     echo "Building Qt $qt_version for Windows once (log: $log); later runs reuse $qt_prefix"
@@ -137,6 +213,8 @@ build_qt() {
     fi
     nice -n 10 cmake --build "$work/build" >>"$log" 2>&1 || fail "Qt build failed (see $log)"
     DESTDIR="$work/install" cmake --install "$work/build" >>"$log" 2>&1 || fail "Qt install failed (see $log)"
+    record_sources "$work/build" "$work/install$qt_prefix/sources" >>"$log" 2>&1 \
+        || fail "recording what Qt's libraries are compiled from failed (see $log)"
     [ -f "$work/install$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ] || fail "Qt install lacks qt.toolchain.cmake (see $log)"
     mv -T "$work/install$qt_prefix" "$qt_prefix"
     rm -rf "$work/build" "$work/install"
@@ -147,7 +225,12 @@ mkdir -p "$work"
 exec 9>"$work/.lock"
 flock 9
 if [ "$what" = source ]; then
-    qt_built || qt_source
+    qt_source
+    echo "$work/source"
+    exit 0
+fi
+if [ "$what" = recipe ]; then
+    recipe
     exit 0
 fi
 qt_built || build_qt
@@ -170,7 +253,7 @@ cd "$root"
 mkdir -p "$build"
 testing=()
 [ "$what" != packages ] || testing=(-DBUILD_TESTING=OFF)
-QT_WINDOWS_PREFIX="$qt_prefix" cmake "${fresh[@]}" --preset windows "${testing[@]}" >"$build.configure.log" 2>&1 \
+QT_WINDOWS_PREFIX="$qt_prefix" cmake "${fresh[@]}" --preset windows "${testing[@]}" -DQT_WINDOWS_SOURCE="$src" >"$build.configure.log" 2>&1 \
     || fail "configuring the Windows build failed (see $build.configure.log)"
 cmake --build --preset windows >"$build.build.log" 2>&1 \
     || fail "building peakcalc.exe and dbmconv.exe failed (see $build.build.log)"
@@ -182,7 +265,8 @@ cmake --build --preset windows >"$build.build.log" 2>&1 \
 packages="$build/packages"
 rm -rf "$packages" "$packages.tmp"
 (cd "$build" && cpack -B "$packages.tmp") >"$build.cpack.log" 2>&1 \
-    || { rm -rf "$packages.tmp"; fail "making the installer and zip failed (see $build.cpack.log)"; }
+    || { grep '^notices.py: ' "$build.cpack.log" >&2 || true
+         rm -rf "$packages.tmp"; fail "making the installer and zip failed (see $build.cpack.log)"; }
 installer="$(find "$packages.tmp" -maxdepth 1 -name '*-win64.exe' -print -quit)"
 zip="$(find "$packages.tmp" -maxdepth 1 -name '*-win64.zip' -print -quit)"
 [[ -n "$installer" && -n "$zip" ]] \

@@ -4,7 +4,9 @@
 # makes it (build.sh packages, without the tests), in clones of this checkout
 # as it stands in build/windows-builders/, kept when a row fails:
 #   again     the same release with the same key, with umask 077 in another
-#             time zone: its installer and zip must be this release's bytes
+#             time zone: its installer and zip must be this release's bytes,
+#             or, timestamped, every file in them once the signatures are
+#             taken off
 #   newer     this release with a later version on top of debian/changelog,
 #             unsigned: the install the release's own installer must not
 #             replace; without a key it must say so and sign nothing
@@ -42,6 +44,9 @@ make_newer() {
         cat debian/changelog
     } >changelog.newer
     mv changelog.newer debian/changelog
+    # Supported as long as this one: the build states a release's end of support.
+    sed "s/^| $release_version | \(.*\) |\$/| $newer_version | \1 |\n&/" SECURITY.md >security.newer
+    mv security.newer SECURITY.md
 }
 
 # In this step's process group, which release.sh's exit ends whole.
@@ -52,9 +57,41 @@ newer=$!
 "$project_root/tools/release/windows/previous-release.sh" >"$elsewhere/previous.log" 2>&1 &
 previous=$!
 
+# unsigned_alike A B: the zip or installer A holds the same files as B, each
+# the same bytes once its signature is taken off (osslsigncode
+# remove-signature), as reproducible projects that reattach detached
+# signatures compare theirs; 7-Zip unpacks the installer as it does a zip.
+unsigned_alike() {
+    local side file
+    for side in a b; do
+        rm -rf "$run/alike-$side"
+        mkdir -p "$run/alike-$side"
+    done
+    7z x -y -o"$run/alike-a" "$1" >/dev/null && 7z x -y -o"$run/alike-b" "$2" >/dev/null || return 1
+    while IFS= read -r -d '' file; do
+        if [[ "${file,,}" == *.exe || "${file,,}" == *.dll ]]; then
+            # NSIS's own plugins come unsigned: they stay as they are.
+            for side in a b; do
+                if osslsigncode remove-signature -in "$run/alike-$side/$file" -out "$run/alike-$side/$file.bare" >/dev/null 2>&1; then
+                    mv -f "$run/alike-$side/$file.bare" "$run/alike-$side/$file"
+                fi
+            done
+        fi
+    done < <(cd "$run/alike-a" && find . -type f -print0)
+    diff -r "$run/alike-a" "$run/alike-b" >/dev/null
+}
+
 if wait "$again"; then
     again_installer="$(tail -n2 "$elsewhere/again.log" | head -n1)" again_zip="$(tail -n1 "$elsewhere/again.log")"
-    if cmp -s "$installer" "$again_installer" && cmp -s "$zip" "$again_zip"; then
+    if [ -n "${WINDOWS_SIGN_TIMESTAMP_URL:-}" ]; then
+        # A timestamp differs at each signing: the files compared without
+        # their signatures, which signatures.sh checks.
+        if unsigned_alike "$installer" "$again_installer" && unsigned_alike "$zip" "$again_zip"; then
+            pass "the timestamped installer and zip: every file in them the same bytes from a second builder in another folder, with umask 077, in another time zone, once the signatures are taken off"
+        else
+            flunk "with the signatures taken off, a file in the installer or zip differs from the second builder's"
+        fi
+    elif cmp -s "$installer" "$again_installer" && cmp -s "$zip" "$again_zip"; then
         pass "the signed installer and zip: the same bytes from a second builder in another folder, with umask 077, in another time zone"
     else
         flunk "the signed installer or zip differs from the second builder's"

@@ -43,6 +43,12 @@ wait_until() {
 if [ -z "${WINDOWS_SIGN_PKCS12:-}" ] && [ -s "$run/keys/signing.p12" ]; then
     export WINDOWS_SIGN_PKCS12="$run/keys/signing.p12" WINDOWS_SIGN_PASSWORD_FILE="$run/keys/password"
 fi
+# The signatures are timestamped by the authority timestamp-authority.sh
+# named for the run.
+if [ -z "${WINDOWS_SIGN_TIMESTAMP_URL:-}" ] && [ -s "$run/keys/timestamp-url" ]; then
+    WINDOWS_SIGN_TIMESTAMP_URL=$(cat "$run/keys/timestamp-url")
+    export WINDOWS_SIGN_TIMESTAMP_URL
+fi
 
 # --- What the build made -----------------------------------------------------
 # The installer's and the zip's paths (build-and-copy.sh), once built.

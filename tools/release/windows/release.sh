@@ -5,13 +5,20 @@
 # for publishing) and copied into the release's windows folder, then proved
 # under Wine step by step, each step a script beside this one:
 #   signing-certificate  what the release is signed with and checked against
+#   timestamp-authority  what timestamps the signatures: the vendor's
+#                        (WINDOWS_SIGN_TIMESTAMP_URL), or with the throwaway
+#                        key a throwaway one on loopback
 #   build-and-copy       build.sh, and the two files into the release's folder
+#   qt-source            the shipped Qt's source and recipe into it, checked
 #   other-builders       in the background: the same release from a second
 #                        builder, a newer one, the previous release as shipped
 #   wine-prefix          Wine's fresh prefix, set as a fresh Windows
 #   suites-under-wine    the window and number suites, by ctest under Wine
 #   signatures           the zip's and the installer's
 #   install              the silent install and the installed files' signatures
+#   bills-of-materials   the licences folder in the zip and installed, the
+#                        Start-menu entry to it; each file's bill of
+#                        materials, checked against what it holds
 #   program-windows      each program's window with its example, digits, logo,
 #                        About box
 #   dark-mode            the windows and the boxes under Windows' dark mode
@@ -53,13 +60,11 @@ tally() {
         END { printf "%d passed, %d failed%s\n", p, f, why == "" ? "" : ", " why }' "$WINDOWS_PROOF_RUN/tally"
 }
 on_exit tally
-
-# A timestamp differs at each signing, and the second builder must make the
-# same bytes: the proof's release carries none.
-if [ -n "${WINDOWS_SIGN_TIMESTAMP_URL:-}" ]; then
-    echo "note: WINDOWS_SIGN_TIMESTAMP_URL left out: the second builder must sign to the same bytes"
-    unset WINDOWS_SIGN_TIMESTAMP_URL
-fi
+# The throwaway timestamp authority, where timestamp-authority.sh started one.
+stop_timestamp_authority() {
+    [ ! -s "$WINDOWS_PROOF_RUN/keys/timestamp.pid" ] || kill "$(cat "$WINDOWS_PROOF_RUN/keys/timestamp.pid")" 2>/dev/null || true
+}
+on_exit stop_timestamp_authority
 
 # A private X server, and Wine's server socket's folder under TMPDIR, which
 # it leaves there. No Mono or Gecko download prompts: the programs need
@@ -73,12 +78,15 @@ export MESA_SHADER_CACHE_DISABLE=true
 . "$project_root/tools/lib/private-x-server.sh"
 
 add_step signing-certificate -- "$here/signing-certificate.sh"
+add_step timestamp-authority -- "$here/timestamp-authority.sh"
 add_step build-and-copy -- "$here/build-and-copy.sh"
+add_step qt-source -- "$here/qt-source.sh"
 add_step other-builders --background -- "$here/other-builders.sh"
 add_step wine-prefix -- "$here/wine-prefix.sh"
 add_step suites-under-wine -- "$here/suites-under-wine.sh"
 add_step signatures -- "$here/signatures.sh"
 add_step install -- "$here/install.sh"
+add_step bills-of-materials -- "$here/bills-of-materials.sh"
 add_step program-windows -- "$here/program-windows.sh"
 add_step dark-mode -- "$here/dark-mode.sh"
 add_step "other builders' files" --awaits=other-builders -- cat "$WINDOWS_PROOF_LOGS/other-builders.log"

@@ -31,6 +31,22 @@ else
 fi
 cp "$run/verify.log" "$logs/installer-verify.log"
 
+# With a timestamp authority (timestamp-authority.sh), every signature carries
+# an RFC 3161 timestamp that verifies against that authority's root.
+if [ -s "$run/keys/timestamp-url" ]; then
+    untimed=""
+    for file in "${zipped[@]}" "$installer"; do
+        osslsigncode verify -CAfile "$chain" -TSA-CAfile "$run/keys/timestamp-chain.pem" -in "$file" >"$run/timestamp.log" 2>&1 \
+            && grep -qx 'Timestamp Server Signature verification: ok' "$run/timestamp.log" || untimed+="${file##*/} "
+    done
+    cp "$run/timestamp.log" "$logs/installer-timestamp.log"
+    if [ -z "$untimed" ]; then
+        pass "every signature timestamped by $(cat "$run/keys/timestamp-url") (RFC 3161), each timestamp verifying: the installer's $(sed -n 's/^[[:space:]]*Timestamp time: //p' "$run/timestamp.log" | head -n1)"
+    else
+        flunk "no timestamp that verifies on ${untimed}"
+    fi
+fi
+
 # Asked before the registry is noted: Wine's cryptography makes its
 # certificate stores' keys the first time it is asked, which Windows has
 # from the start.

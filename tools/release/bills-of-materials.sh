@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The release's bills of materials: for each Debian binary package in the
+# release folder, its CycloneDX bill beside it (tools/release/bill-of-materials.py:
+# the package and those it depends on at the versions its .buildinfo says
+# it was built and tested against); the Windows part makes its own
+# (tools/release/windows/bills-of-materials.sh). Then every bill in the folder
+# validated against CycloneDX's schema by Debian 13's python3-cyclonedx-lib,
+# in a fresh clean Debian 13 root (tools/release/in-root/validate-bills.sh).
+# The log is build/logs/bills-of-materials.log.
+#   tools/release/bills-of-materials.sh
+set -euo pipefail
+# shellcheck source=tools/lib/debian-roots.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/debian-roots.sh"
+# shellcheck source=tools/lib/packages.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/packages.sh"
+[ -d "$release_folder" ] || fail "no release folder $release_folder"
+# The Debian 13 root, made here when only the Windows part is made.
+need_packages mmdebstrap uidmap
+need_subordinate_ids
+export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$project_root" log -1 --format=%ct)}"
+shopt -s nullglob
+for release in "${debian_releases[@]}"; do
+    for deb in "$(release_part "debian-$release")"/*.deb; do
+        architecture="$(dpkg-deb -f "$deb" Architecture)"
+        buildinfo=("$(release_part "debian-$release")"/*_"$architecture".buildinfo)
+        ((${#buildinfo[@]} == 1)) || fail "no one .buildinfo for $architecture beside $deb"
+        python3 "$project_root/tools/release/bill-of-materials.py" debian "$deb" "${buildinfo[0]}" "$release" "$deb.cdx.json"
+    done
+done
+bills=("$release_folder"/*/*.cdx.json)
+((${#bills[@]})) || fail "no bill of materials in $release_folder"
+
+log="$logs_folder/bills-of-materials.log"
+mkdir -p "$logs_folder"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/bills" "$work/tools/release/in-root"
+# Named by their part too: each Debian release's packages have the same names.
+for bill in "${bills[@]}"; do
+    name="${bill#"$release_folder"/}"
+    cp "$bill" "$work/bills/${name//\//_}"
+done
+cp "$project_root/tools/release/in-root/validate-bills.sh" "$work/tools/release/in-root/"
+if ! in_debian_root "$(debian_root 13 minbase)" "$work" tools/release/in-root/validate-bills.sh >"$log" 2>&1; then
+    tail -n 30 "$log" >&2
+    fail "the bills of materials did not validate (the whole log: $log)"
+fi
+cat "$work/out/verdicts"
+echo "${#bills[@]} bills of materials, each valid CycloneDX $(sed -n 's/.*"specVersion": "\([^"]*\)".*/\1/p' "${bills[0]}")"
