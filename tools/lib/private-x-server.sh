@@ -2,12 +2,14 @@
 # Sourced by the scripts that need real X windows without a desktop: starts
 # a private virtual X server, points DISPLAY at it, and stops it when the
 # sourcing script (or subshell) exits, with the runtime folder it made when
-# none was set. Needs tools/lib/project.sh sourced first, and xvfb. PRIVATE_X_SCREEN sets its screen's size and
+# none was set. Needs xvfb. PRIVATE_X_SCREEN sets its screen's size and
 # depth (1024x768x24 unless set).
 # Not xvfb-run: that wraps one command, where these scripts drive the
 # server from their own shell between many (xdotool, Wine's server, the
 # pictures), and it picks a display number by probing, which races with
 # other servers starting; -displayfd has the server take a free one itself.
+# shellcheck source=tools/lib/project.sh
+. "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 exec {displayfd}<> <(:)
 Xvfb -displayfd "$displayfd" -screen 0 "${PRIVATE_X_SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
 private_x_server=$!
