@@ -125,10 +125,12 @@ unpack_folder_in() { # parent
 # with the build profiles cross and nocheck (the tests cannot run on the
 # build machine); --nocheck: without the tests. The packages carry the
 # release's version suffix, in a binary-only changelog entry of the
-# release's suite, dated and signed as the source's newest entry, so a
-# second build gives the same bytes.
+# release's suite, signed as the source's newest entry and dated a second
+# after it, so a second build gives the same bytes; later, since Debian
+# 13's sbuild writes the entry without binary-only=yes, and lintian then
+# takes it for a release of its own that must be newer.
 debian_sbuild() {
-    local profiles=() host_option=() own_solver=() buildd suite changelog=$project_root/debian/changelog
+    local profiles=() host_option=() own_solver=() buildd suite dated changelog=$project_root/debian/changelog
     while :; do
         case "$1" in
             --host=*) host_option=("$1") profiles=("--profiles=cross,nocheck") ;;
@@ -138,7 +140,8 @@ debian_sbuild() {
         shift
     done
     # A caller that tests this function's status turns set -e off in it.
-    buildd=$(debian_root "$1" buildd) && suite=$(debian_suite "$1") || return
+    buildd=$(debian_root "$1" buildd) && suite=$(debian_suite "$1") \
+        && dated=$(dpkg-parsechangelog -l "$changelog" -STimestamp) || return
     # sbuild resolves a cross build's dependencies with apt's own solver,
     # and copies the machine's into a root that lacks it (apt-utils has it):
     # in a root of another release it cannot start for want of the
@@ -151,7 +154,7 @@ debian_sbuild() {
         sbuild "${host_option[@]}" "${profiles[@]}" "${own_solver[@]}" --chroot-mode=unshare --chroot="$buildd" \
         --dist="$suite" --build-dir="$3" --jobs="$(nproc)" --nolog \
         --append-to-version="$(debian_version_suffix "$1")" \
-        --binNMU-timestamp="$(dpkg-parsechangelog -l "$changelog" -STimestamp)" \
+        --binNMU-timestamp="$((dated + 1))" \
         --maintainer="$(dpkg-parsechangelog -l "$changelog" -SMaintainer)" \
         --no-run-lintian --no-run-piuparts --no-run-autopkgtest "${@:5}" "$4"
 }
