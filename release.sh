@@ -8,7 +8,8 @@
 # --replace makes anew the parts the folder already holds.
 # The keys come from the environment, never the checkout: APT_SIGNING_KEY
 # (the armoured OpenPGP secret key: the apt repository and SHA256SUMS),
-# WINDOWS_SIGN_PKCS12 and WINDOWS_SIGN_PASSWORD_FILE (Authenticode). Without
+# APT_NEXT_SIGNING_KEY (the one the repository is to be signed with next,
+# which the apt-source package's keyring holds beside it), WINDOWS_SIGN_PKCS12 and WINDOWS_SIGN_PASSWORD_FILE (Authenticode). Without
 # them each is signed with a throwaway key, and the folder is not for
 # publishing.
 set -euo pipefail
@@ -67,6 +68,10 @@ if [ -z "${APT_SIGNING_KEY:-}" ]; then
     throwaway_signing_key
     echo "apt repository and SHA256SUMS: signed with a throwaway key made for this run: not for publishing"
 fi
+if [ -z "${APT_NEXT_SIGNING_KEY:-}" ]; then
+    throwaway_signing_key APT_NEXT_SIGNING_KEY
+    echo "the apt repository's next key: a throwaway one made for this run: not for publishing"
+fi
 
 if making debian || making arm64; then
     step "source package" tools/release/debian/source-package.sh
@@ -89,11 +94,15 @@ if making arm64; then
     done
 fi
 if making debian; then
-    for release in "${debian_releases[@]}"; do
-        step "apt repository $(debian_suite "$release")" tools/release/debian/apt-repository.sh \
-            "$(release_part apt)" "$(debian_suite "$release")" "$(release_part "debian-$release")/${package_name}_"*.deb
-    done
+    step "apt-source package" tools/release/debian/apt-source-package.sh
     step "previous release ready" await previous-release
+    # Each suite's pool keeps the previous release's packages too.
+    for release in "${debian_releases[@]}"; do
+        read -ra previous < <(tools/release/debian/previous-release.sh "$release" 2>/dev/null)
+        step "apt repository $(debian_suite "$release")" tools/release/debian/apt-repository.sh \
+            "$(release_part apt)" "$(debian_suite "$release")" "$(release_part "debian-$release")/${package_name}_"*.deb \
+            "$(release_part apt-source)/${package_name}-apt-source_"*.deb "${previous[@]}"
+    done
     for release in "${debian_releases[@]}"; do
         step "Debian $release upgrade" tools/release/debian/apt-upgrade.sh "$release"
     done
