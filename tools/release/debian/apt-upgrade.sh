@@ -156,6 +156,9 @@ stand_in "$current" "$current_version+2" "$proof/packages"
 stand_in "$current_source" "$source_version+1" "$proof/packages" "$work/next.pgp"
 stand_in "$current_source" "$source_version+2" "$proof/packages" "$work/next.pgp"
 cp "$previous" "$current" "$current_source" "$proof/packages/"
+# The keyrings the user's must be at each turn, byte for byte.
+mkdir "$proof/keyrings"
+cp "$work/signing.pgp" "$work/release.pgp" "$work/next.pgp" "$proof/keyrings/"
 in_packages() { echo "$proof/packages/${1}_$2_$3.deb"; }
 
 # Dated as the previous release was, before the release's: apt keeps its

@@ -36,7 +36,9 @@ files() {
 installed() { dpkg-query -W -f='${db:Status-Abbrev} ${Version}' "${1:-laser-calculators}" 2>/dev/null | sed -n 's/^ii  *//p'; }
 candidate() { apt-cache policy laser-calculators | sed -n 's/^ *Candidate: //p'; }
 package_file() { echo /srv/work/packages/"$1_$2"_*.deb; }
-keys_held() { gpg --batch --quiet --no-default-keyring --with-colons --show-keys "$1" 2>/dev/null | awk -F: '$1 == "pub" { k = 1 } $1 == "sub" { k = 0 } $1 == "fpr" && k { print $10 }'; }
+# holds NAME: the user's keyring is keyrings/NAME.pgp (signing: the
+# release's key; release: it and the next; next: the next alone).
+holds() { cmp -s "$keyring" "/srv/work/keyrings/$1.pgp"; }
 
 if [ "${1:-}" != --in-private-network ]; then
     # The system as the Debian installer leaves a standard one whose root has
@@ -147,7 +149,8 @@ grep -qx "Signed-By: $keyring" "$source_file" || refused "the package's source d
 [ "$(find /etc/apt/sources.list.d -type f | wc -l)" = 1 ] || refused "more than the package's source: $(ls /etc/apt/sources.list.d)"
 user_runs install || refused "docs/packaging.md's install lines failed after the package's"
 clean_update | sed 's/^/proof: moved to the package: apt-get update | /' || refused "apt update is not clean after the package replaced the source added by hand"
-proof "laser-calculators-apt-source $(installed laser-calculators-apt-source) replaced the source added by hand: one source, $(keys_held "$keyring" | tr '\n' ' ')in its keyring"
+holds signing || refused "the apt-source package's keyring is not the release's key alone"
+proof "laser-calculators-apt-source $(installed laser-calculators-apt-source) replaced the source added by hand: one source, the release's key $signing_key in its keyring"
 
 serve bad-signature
 # apt warns and keeps the index it had, so the lines may pass; the
@@ -178,7 +181,7 @@ comm -23 /srv/work/previous-files /srv/work/upgraded-files | while read -r path;
     [ -d "$path" ] || [ ! -e "$path" ] || refused "$path of $previous_version is left after the upgrade"
 done
 proof "the upgrade lines brought laser-calculators $(installed): all $(wc -l </srv/work/upgraded-files) paths of the package there, none of $previous_version's alone left ($(comm -23 /srv/work/previous-files /srv/work/upgraded-files | wc -l) gone)"
-[ "$(keys_held "$keyring")" = "$release_keys" ] || refused "the keyring holds $(keys_held "$keyring"), not the release's $release_keys"
+holds release || refused "the keyring does not hold the release's keys, ${release_keys//$'\n'/ }"
 proof "the keyring holds the release's key $signing_key and the next, $next_key, before anything is signed with it"
 
 # The pool keeps the previous release: a user can go back, and forward.
@@ -192,7 +195,7 @@ user_runs upgrade || refused "docs/packaging.md's upgrade lines failed after goi
 [ "$(installed)" = "$current_version" ] || refused "the upgrade lines did not bring laser-calculators $current_version again"
 runuser -l user -c "apt-get changelog laser-calculators" >/srv/work/changelog 2>&1 || { cat /srv/work/changelog; refused "apt-get changelog laser-calculators failed"; }
 grep -qxF "$changelog_heading" /srv/work/changelog || refused "apt-get changelog does not show the release's entry: $(head -n 3 /srv/work/changelog)"
-proof "apt-get changelog laser-calculators: $(head -n 1 /srv/work/changelog)"
+proof "apt-get changelog laser-calculators: $changelog_heading"
 
 # The repository replaced by the next release while an update runs: the
 # server copies the next one over it between the signed index and the
@@ -224,8 +227,8 @@ serve rotated
 user_runs upgrade || refused "docs/packaging.md's upgrade lines failed on a release signed by the next key"
 [ "$(installed)" = "$next_version" ] || refused "a release signed by the next key did not bring laser-calculators $next_version"
 [ "$(installed laser-calculators-apt-source)" = "$next_source_version" ] || refused "laser-calculators-apt-source $next_source_version did not come"
-[ "$(keys_held "$keyring")" = "$next_key" ] || refused "the keyring holds $(keys_held "$keyring") after the next key's release, not $next_key alone"
-proof "a release signed by $next_key alone brought by the upgrade lines alone: laser-calculators $(installed), the keyring $(keys_held "$keyring")"
+holds next || refused "the keyring does not hold the next key alone, $next_key, after its release"
+proof "a release signed by $next_key alone brought by the upgrade lines alone: laser-calculators $(installed), the release's key retired from the keyring"
 
 serve unknown-key
 if apt-get update -q --error-on=any >/srv/work/unknown.log 2>&1; then refused "apt took a repository signed by a key its keyring does not hold"; fi
@@ -240,7 +243,7 @@ proof "a repository signed by a key the keyring does not hold refused; laser-cal
 serve rotated
 runuser -l user -c "sudo apt-get remove laser-calculators-apt-source" || refused "removing laser-calculators-apt-source failed"
 [ -f "$source_file" ] || refused "removing laser-calculators-apt-source did not keep its source"
-[ "$(keys_held "$keyring")" = "$next_key" ] || refused "removing laser-calculators-apt-source did not keep its key"
+holds next || refused "removing laser-calculators-apt-source did not keep its key"
 clean_update >/dev/null || refused "apt update is not clean with the source and key a removed package kept"
 proof "laser-calculators-apt-source removed: $source_file and $keyring kept, apt update clean"
 runuser -l user -c "sudo apt-get install laser-calculators-apt-source" || refused "installing laser-calculators-apt-source from the repository failed"
