@@ -98,10 +98,11 @@ if making debian; then
     step "previous release ready" await previous-release
     # Each suite's pool keeps the previous release's packages too.
     for release in "${debian_releases[@]}"; do
-        read -ra previous < <(tools/release/debian/previous-release.sh "$release" 2>/dev/null)
+        previous=$(tools/release/debian/previous-release.sh "$release")
+        read -ra previous_packages <<<"$previous"
         step "apt repository $(debian_suite "$release")" tools/release/debian/apt-repository.sh \
             "$(release_part apt)" "$(debian_suite "$release")" "$(release_part "debian-$release")/${package_name}_"*.deb \
-            "$(release_part apt-source)/${package_name}-apt-source_"*.deb "${previous[@]}"
+            "$(release_part apt-source)/${package_name}-apt-source_"*.deb "${previous_packages[@]}"
     done
     for release in "${debian_releases[@]}"; do
         step "Debian $release upgrade" tools/release/debian/apt-upgrade.sh "$release"

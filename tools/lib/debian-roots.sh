@@ -118,7 +118,9 @@ unpack_folder_in() { # parent
 # on standard output. lintian, piuparts and autopkgtest are the callers'
 # steps, with options of their own. Cross-built for another architecture,
 # with the build profiles cross and nocheck (the tests cannot run on the
-# build machine); --nocheck: without the tests.
+# build machine); --nocheck: without the tests. The Architecture: all
+# package is built only when an SBUILD_OPTION says --arch-all
+# (tools/release/debian/apt-source-package.sh).
 debian_sbuild() {
     local profiles=() host_option=() own_solver=() buildd suite
     while :; do
@@ -142,7 +144,7 @@ debian_sbuild() {
         ${profiles:+DEB_BUILD_OPTIONS=nocheck} \
         sbuild "${host_option[@]}" "${profiles[@]}" "${own_solver[@]}" --chroot-mode=unshare --chroot="$buildd" \
         --dist="$suite" --build-dir="$3" --jobs="$(nproc)" --nolog \
-        --no-run-lintian --no-run-piuparts --no-run-autopkgtest "${@:5}" "$4"
+        --no-run-lintian --no-run-piuparts --no-run-autopkgtest --no-arch-all "${@:5}" "$4"
 }
 
 # in_debian_root TARBALL FOLDER STEP...: runs each STEP in turn in a fresh

@@ -208,6 +208,6 @@ if ! in_debian_root "$standard" "$proof" upgrade-proof.sh >"$log/proof.log" 2>&1
 fi
 contents | diff "$work/release-before" - >/dev/null || fail "the upgrade proof changed the release's repository $repository"
 # apt's words at each turn (apt 3 words some otherwise), and the proof's own.
-grep -E '^proof:|^(E|W|Err|Error|Warning):|Hash Sum|unexpected size|BADSIG|NO_PUBKEY|not signed|configured multiple times|Unpacking laser-calculators|Setting up laser-calculators|Removing laser-calculators|Purging configuration files for laser-calculators|following (NEW )?packages will be|^(Installing|Upgrading|REMOVING):|^  laser-calculators' \
+grep -E '^proof:|^(E|W|Err|Error|Warning):|Hash Sum|unexpected size|BADSIG|NO_PUBKEY|Missing key|not signed|configured multiple times|Unpacking laser-calculators|Setting up laser-calculators|Removing laser-calculators|Purging configuration files for laser-calculators|following (NEW )?packages will be|^(Installing|Upgrading|REMOVING):|^  laser-calculators' \
     "$log/proof.log" | sed "s/^/[upgrade $release] /"
 echo "Debian $release: the upgrade through the release's apt repository proved with docs/packaging.md's lines in $((SECONDS - started)) s (log: $log)"

@@ -33,8 +33,21 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             sys.stderr.write(f"replaced {served} by {replacement} after serving {self.path}\n")
 
 
+class Server(http.server.HTTPServer):
+    def shutdown_request(self, request):
+        # TLS's close_notify first, without waiting for the client's: apt's
+        # OpenSSL (Debian 13) takes a connection closed without it for a
+        # truncated answer.
+        request.setblocking(False)
+        try:
+            request.unwrap()
+        except (ssl.SSLError, OSError):
+            pass
+        super().shutdown_request(request)
+
+
 def main():
-    server = http.server.HTTPServer(("127.0.0.1", 443), Handler)
+    server = Server(("127.0.0.1", 443), Handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(sys.argv[1], sys.argv[2])
     server.socket = context.wrap_socket(server.socket, server_side=True)

@@ -233,7 +233,8 @@ proof "a release signed by $next_key alone brought by the upgrade lines alone: l
 serve unknown-key
 if apt-get update -q --error-on=any >/srv/work/unknown.log 2>&1; then refused "apt took a repository signed by a key its keyring does not hold"; fi
 cat /srv/work/unknown.log
-grep -q 'NO_PUBKEY\|not signed\|is not signed' /srv/work/unknown.log || refused "apt refused the repository signed by an unknown key otherwise: $(cat /srv/work/unknown.log)"
+# gpgv's words (Debian 12), sqv's (13).
+grep -Eq 'NO_PUBKEY|Missing key' /srv/work/unknown.log || refused "apt refused the repository signed by an unknown key otherwise: $(cat /srv/work/unknown.log)"
 [ "$(candidate)" = "$next_version" ] || refused "apt offers a version from a repository signed by a key its keyring does not hold"
 proof "a repository signed by a key the keyring does not hold refused; laser-calculators $(installed) kept"
 
