@@ -110,7 +110,7 @@ unpack_folder_in() { # parent
     echo "$folder"
 }
 
-# debian_sbuild [--host=ARCHITECTURE] [--nocheck] RELEASE UNPACK BUILD_DIR DSC [SBUILD_OPTION...]:
+# debian_sbuild [--host=ARCHITECTURE] [--nocheck] [--arch-all] RELEASE UNPACK BUILD_DIR DSC [SBUILD_OPTION...]:
 # sbuild builds the source package DSC into BUILD_DIR, as Debian's build
 # daemons do, in a fresh copy of the release's clean build root that it
 # unpacks in the folder UNPACK (unpack_folder_in: the caller chooses its
@@ -118,13 +118,14 @@ unpack_folder_in() { # parent
 # on standard output. lintian, piuparts and autopkgtest are the callers'
 # steps, with options of their own. Cross-built for another architecture,
 # with the build profiles cross and nocheck (the tests cannot run on the
-# build machine); --nocheck: without the tests. The Architecture: all
-# package is built only when an SBUILD_OPTION says --arch-all
+# build machine); --nocheck: without the tests; --arch-all: the
+# Architecture: all package alone, which is otherwise not built
 # (tools/release/debian/apt-source-package.sh).
 debian_sbuild() {
-    local profiles=() host_option=() own_solver=() buildd suite
+    local profiles=() host_option=() own_solver=() architectures=(--no-arch-all) buildd suite
     while :; do
         case "$1" in
+            --arch-all) architectures=(--arch-all --no-arch-any) ;;
             --host=*) host_option=("$1") profiles=("--profiles=cross,nocheck") ;;
             --nocheck) ((${#host_option[@]})) || profiles=(--profiles=nocheck) ;;
             *) break ;;
@@ -144,7 +145,7 @@ debian_sbuild() {
         ${profiles:+DEB_BUILD_OPTIONS=nocheck} \
         sbuild "${host_option[@]}" "${profiles[@]}" "${own_solver[@]}" --chroot-mode=unshare --chroot="$buildd" \
         --dist="$suite" --build-dir="$3" --jobs="$(nproc)" --nolog \
-        --no-run-lintian --no-run-piuparts --no-run-autopkgtest --no-arch-all "${@:5}" "$4"
+        --no-run-lintian --no-run-piuparts --no-run-autopkgtest "${architectures[@]}" "${@:5}" "$4"
 }
 
 # in_debian_root TARBALL FOLDER STEP...: runs each STEP in turn in a fresh

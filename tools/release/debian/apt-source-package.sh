@@ -29,11 +29,10 @@ first=$(unpack_folder_in "$disk_parent")
 second=$(unpack_folder_in /dev/shm)
 trap 'rm -rf "$first" "$second"' EXIT
 mkdir -m 755 "$first/built"
-only_all=(--arch-all --no-arch-any)
-debian_sbuild "$release" "$first" "$first/built" "$dsc" "${only_all[@]}" >"$logs/build.log" 2>&1 &
+debian_sbuild --arch-all "$release" "$first" "$first/built" "$dsc" >"$logs/build.log" 2>&1 &
 build=$!
 (umask 077 && export TZ=Asia/Shanghai LC_ALL=C.UTF-8 \
-    && debian_sbuild "$release" "$second" "$second" "$dsc" "${only_all[@]}" \
+    && debian_sbuild --arch-all "$release" "$second" "$second" "$dsc" \
         --build-path=/build/another-folder-with-a-longer-name) >"$logs/second-build.log" 2>&1 &
 again=$!
 wait "$build" || { tail -n 30 "$logs/build.log" >&2; fail "the apt-source package's build failed (the whole log: $logs/build.log)"; }
