@@ -8,8 +8,10 @@
 # --replace makes anew the parts the folder already holds.
 # The keys come from the environment, never the checkout: APT_SIGNING_KEY
 # (the armoured OpenPGP secret key: the apt repository and SHA256SUMS), with
-# APT_SIGNING_PASSPHRASE_FILE when it has a passphrase, and
-# WINDOWS_SIGN_PKCS12 and WINDOWS_SIGN_PASSWORD_FILE (Authenticode). Without
+# APT_SIGNING_PASSPHRASE_FILE when it has a passphrase, APT_NEXT_SIGNING_KEY
+# (the one the repository is to be signed with next, which the apt-source
+# package's keyring holds beside it), and WINDOWS_SIGN_PKCS12 and
+# WINDOWS_SIGN_PASSWORD_FILE (Authenticode). Without
 # them each is signed with a throwaway key, and the folder is not for
 # publishing. Each reaches only the steps that sign with it.
 set -euo pipefail
@@ -41,7 +43,7 @@ if making windows && [ "$host_release" != 12 ]; then
 fi
 
 # The keys, kept from every step but those that sign.
-apt_key=(APT_SIGNING_KEY APT_SIGNING_PASSPHRASE_FILE)
+apt_key=(APT_SIGNING_KEY APT_SIGNING_PASSPHRASE_FILE APT_NEXT_SIGNING_KEY)
 windows_key=(WINDOWS_SIGN_PKCS12 WINDOWS_SIGN_PASSWORD_FILE WINDOWS_SIGN_TIMESTAMP_URL)
 declare -A key_settings=()
 for setting in "${apt_key[@]}" "${windows_key[@]}"; do
@@ -63,40 +65,68 @@ with_keys() {
 
 # The vendor's details must hold no placeholder where the vendor's keys sign
 # (tools/release/vendor-details.sh), and the vendor's OpenPGP key must sign,
-# before anything is built. A throwaway one, where the vendor names none, is
+# before anything is built. A throwaway key, where the vendor names none, is
 # kept for the release folder's life, so that a run that resumes signs as
 # the steps it keeps did; --replace makes a new one.
-throwaway_key="$project_root/build/throwaway-signing-key.asc"
 need_packages gnupg
 with_keys "${apt_key[@]}" "${windows_key[@]}" -- tools/release/vendor-details.sh
-if [ -n "${key_settings[APT_SIGNING_KEY]:-}" ]; then
-    with_keys "${apt_key[@]}" -- check_signing_key
-else
-    if ((${#replace[@]})) || [ ! -s "$throwaway_key" ]; then
-        throwaway_signing_key
-        mkdir -p "${throwaway_key%/*}"
-        (umask 077 && echo "$APT_SIGNING_KEY" >"$throwaway_key.new") && mv "$throwaway_key.new" "$throwaway_key"
-        unset APT_SIGNING_KEY
+[ -z "${key_settings[APT_SIGNING_KEY]:-}" ] || with_keys "${apt_key[@]}" -- check_signing_key
+# throwaway SETTING FILE: the setting's key, a throwaway one kept in FILE.
+throwaway() {
+    local file="$project_root/build/$2"
+    if ((${#replace[@]})) || [ ! -s "$file" ]; then
+        throwaway_signing_key "$1"
+        mkdir -p "${file%/*}"
+        (umask 077 && printenv "$1" >"$file.new") && mv "$file.new" "$file"
+        unset "$1"
     fi
-    key_settings[APT_SIGNING_KEY]=$(cat "$throwaway_key")
+    key_settings[$1]=$(cat "$file")
+}
+if [ -z "${key_settings[APT_SIGNING_KEY]:-}" ]; then
+    throwaway APT_SIGNING_KEY throwaway-signing-key.asc
     unset "key_settings[APT_SIGNING_PASSPHRASE_FILE]"
     echo "apt repository and SHA256SUMS: signed with a throwaway key made for this release folder: not for publishing"
 fi
+if [ -z "${key_settings[APT_NEXT_SIGNING_KEY]:-}" ]; then
+    throwaway APT_NEXT_SIGNING_KEY throwaway-next-signing-key.asc
+    echo "the apt repository's next key: a throwaway one made for this release folder: not for publishing"
+fi
+# with_public_keys COMMAND...: COMMAND with the repository's keys' public
+# halves alone, where it only names them (the apt-source package's keyring).
+public_half() {
+    local home
+    home=$(mktemp -d)
+    GNUPGHOME=$home gpg --batch --quiet --import 2>/dev/null && GNUPGHOME=$home gpg --batch --armor --export
+    GNUPGHOME=$home gpgconf --kill all
+    rm -rf "$home"
+}
+with_public_keys() {
+    local signing next
+    signing=$(public_half <<<"${key_settings[APT_SIGNING_KEY]}")
+    next=$(public_half <<<"${key_settings[APT_NEXT_SIGNING_KEY]}")
+    APT_SIGNING_KEY=$signing APT_NEXT_SIGNING_KEY=$next "$@"
+}
 
 # What a step's work depends on besides the commit: the keys and settings. A
 # run with the same ones resumes after the last step that passed; with
 # --replace, every step runs anew.
 openpgp_fingerprint() { use_signing_key && signing_key_fingerprint; }
 openpgp=$(with_keys "${apt_key[@]}" -- openpgp_fingerprint)
+next=$(APT_SIGNING_KEY=${key_settings[APT_NEXT_SIGNING_KEY]} openpgp_fingerprint)
 authenticode=$(sha256sum <"${key_settings[WINDOWS_SIGN_PKCS12]:-/dev/null}")
-inputs="commit $(git rev-parse HEAD), on Debian $host_release; OpenPGP key $openpgp;"
+inputs="commit $(git rev-parse HEAD), on Debian $host_release; OpenPGP key $openpgp, next $next;"
 inputs+=" Authenticode key ${authenticode%% *}; timestamps ${key_settings[WINDOWS_SIGN_TIMESTAMP_URL]:-none}"
 steps_for release "$inputs" "$( ((${#replace[@]} == 0)) || echo anew)"
 
-# The suite's repository, of the packages its step made, found when it runs.
+# The suite's repository, of the packages the steps made and the previous
+# release's, which its pool keeps too, found when it runs.
 apt_repository_for() {
+    local previous
+    previous=$(tools/release/debian/previous-release.sh "$1")
+    read -ra previous <<<"$previous"
     tools/release/debian/apt-repository.sh "$(release_part apt)" "$(debian_suite "$1")" \
-        "$(release_part "debian-$1")/${package_name}_"*.deb
+        "$(release_part "debian-$1")/${package_name}_"*.deb \
+        "$(release_part apt-source)/${package_name}-apt-source_"*.deb "${previous[@]}"
 }
 
 packages=release
@@ -123,7 +153,7 @@ if making debian; then
         'for release; do tools/release/debian/previous-release.sh "$release" >/dev/null; done' - "${debian_releases[@]}"
 fi
 if making debian || making arm64; then
-    add_step "source package" --makes="$(release_part source)" -- tools/release/debian/source-package.sh
+    add_step "source package" --makes="$(release_part source)" -- with_public_keys tools/release/debian/source-package.sh
     add_step "clean roots ready" --awaits=debian-roots --
 fi
 if making debian; then
@@ -145,12 +175,13 @@ if making arm64; then
     done
 fi
 if making debian; then
+    add_step "apt-source package" --makes="$(release_part apt-source)" -- tools/release/debian/apt-source-package.sh
+    add_step "previous release ready" --awaits=previous-release --
     for release in "${debian_releases[@]}"; do
         suite=$(debian_suite "$release")
         add_step "apt repository $suite" --makes="$(release_part apt)/dists/$suite" -- \
             with_keys "${apt_key[@]}" -- apt_repository_for "$release"
     done
-    add_step "previous release ready" --awaits=previous-release --
     for release in "${debian_releases[@]}"; do
         add_step "Debian $release upgrade" -- with_keys "${apt_key[@]}" -- tools/release/debian/apt-upgrade.sh "$release"
     done

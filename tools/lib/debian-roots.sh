@@ -115,7 +115,7 @@ unpack_folder_in() { # parent
     echo "$folder"
 }
 
-# debian_sbuild [--host=ARCHITECTURE] [--nocheck] RELEASE UNPACK BUILD_DIR DSC [SBUILD_OPTION...]:
+# debian_sbuild [--host=ARCHITECTURE] [--nocheck] [--arch-all] RELEASE UNPACK BUILD_DIR DSC [SBUILD_OPTION...]:
 # sbuild builds the source package DSC into BUILD_DIR, as Debian's build
 # daemons do, in a fresh copy of the release's clean build root that it
 # unpacks in the folder UNPACK (unpack_folder_in: the caller chooses its
@@ -123,16 +123,21 @@ unpack_folder_in() { # parent
 # on standard output. lintian, piuparts and autopkgtest are the callers'
 # steps, with options of their own. Cross-built for another architecture,
 # with the build profiles cross and nocheck (the tests cannot run on the
-# build machine); --nocheck: without the tests. The packages carry the
+# build machine); --nocheck: without the tests; --arch-all: the
+# Architecture: all package alone, which is otherwise not built
+# (tools/release/debian/apt-source-package.sh). The others carry the
 # release's version suffix, in a binary-only changelog entry of the
 # release's suite, signed as the source's newest entry and dated a second
 # after it, so a second build gives the same bytes; later, since Debian
 # 13's sbuild writes the entry without binary-only=yes, and lintian then
-# takes it for a release of its own that must be newer.
+# takes it for a release of its own that must be newer. The Architecture:
+# all package, one for every release, keeps the source's version.
 debian_sbuild() {
-    local profiles=() host_option=() own_solver=() buildd suite dated changelog=$project_root/debian/changelog
+    local profiles=() host_option=() own_solver=() architectures=(--no-arch-all) binary_only=() buildd suite dated
+    local changelog=$project_root/debian/changelog
     while :; do
         case "$1" in
+            --arch-all) architectures=(--arch-all --no-arch-any) ;;
             --host=*) host_option=("$1") profiles=("--profiles=cross,nocheck") ;;
             --nocheck) ((${#host_option[@]})) || profiles=(--profiles=nocheck) ;;
             *) break ;;
@@ -142,6 +147,9 @@ debian_sbuild() {
     # A caller that tests this function's status turns set -e off in it.
     buildd=$(debian_root "$1" buildd) && suite=$(debian_suite "$1") \
         && dated=$(dpkg-parsechangelog -l "$changelog" -STimestamp) || return
+    [ "${architectures[0]}" = --arch-all ] || binary_only=(
+        --append-to-version="$(debian_version_suffix "$1")" --binNMU-timestamp="$((dated + 1))"
+        --maintainer="$(dpkg-parsechangelog -l "$changelog" -SMaintainer)")
     # sbuild resolves a cross build's dependencies with apt's own solver,
     # and copies the machine's into a root that lacks it (apt-utils has it):
     # in a root of another release it cannot start for want of the
@@ -153,10 +161,7 @@ debian_sbuild() {
         ${profiles:+DEB_BUILD_OPTIONS=nocheck} \
         sbuild "${host_option[@]}" "${profiles[@]}" "${own_solver[@]}" --chroot-mode=unshare --chroot="$buildd" \
         --dist="$suite" --build-dir="$3" --jobs="$(nproc)" --nolog \
-        --append-to-version="$(debian_version_suffix "$1")" \
-        --binNMU-timestamp="$((dated + 1))" \
-        --maintainer="$(dpkg-parsechangelog -l "$changelog" -SMaintainer)" \
-        --no-run-lintian --no-run-piuparts --no-run-autopkgtest "${@:5}" "$4"
+        --no-run-lintian --no-run-piuparts --no-run-autopkgtest "${architectures[@]}" "${binary_only[@]}" "${@:5}" "$4"
 }
 
 # in_debian_root TARBALL FOLDER STEP...: runs each STEP in turn in a fresh

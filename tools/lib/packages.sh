@@ -154,8 +154,9 @@ need_packages_for() {
         tests | debian | windows | release) ;;
         *) fail "need_packages_for: no list '$1'" ;;
     esac
+    # The tests' own package is the one they prove, never the machine's.
     need_dependencies "what building and testing need" \
-        "$build, $(control_field debian/tests/control Depends | sed 's/@, *//g')"
+        "$build, $(control_field debian/tests/control Depends | sed "s/\(^\|, \)$package_name, /\1/g")"
     need_decimal_comma_locale
     case "$1" in
         tests) need_packages "${test_packages[@]}" ;;

@@ -5,8 +5,14 @@
 # APT_SIGNING_KEY (the armoured secret key, as a CI secret hands it over),
 # never in a file of the checkout, a log or a command line; a key with a
 # passphrase is unlocked with the passphrase in the file that
-# APT_SIGNING_PASSPHRASE_FILE names.
-#   throwaway_signing_key   makes one for this run and exports it
+# APT_SIGNING_PASSPHRASE_FILE names. The key the repository is to be signed
+# with next, in APT_NEXT_SIGNING_KEY, reaches users in the apt-source
+# package's keyring beside it before it signs; only its public half is used.
+#   throwaway_signing_key [SETTING]  makes one for this run and exports it
+#                           in SETTING (APT_SIGNING_KEY unless named)
+#   archive_keyring FILE    the public halves of APT_SIGNING_KEY and
+#                           APT_NEXT_SIGNING_KEY, in that order, into FILE
+#   keyring_fingerprints FILE   the fingerprints of a keyring's keys
 #   use_signing_key         imports it into a keyring of the caller's own,
 #                           removed when the caller exits (on_exit),
 #                           and unsets the setting; prints nothing
@@ -16,14 +22,38 @@
 . "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 
 throwaway_signing_key() {
-    local home
+    local setting=${1:-APT_SIGNING_KEY} home
     home=$(mktemp -d)
     GNUPGHOME="$home" gpg --batch --quiet --pinentry-mode loopback --passphrase '' \
         --quick-gen-key "$package_name throwaway key <support@example.com>" ed25519 sign 1d 2>/dev/null \
         || fail "gpg made no throwaway key"
-    APT_SIGNING_KEY=$(GNUPGHOME="$home" gpg --batch --armor --export-secret-keys)
-    export APT_SIGNING_KEY
+    printf -v "$setting" '%s' "$(GNUPGHOME="$home" gpg --batch --armor --export-secret-keys)"
+    export "${setting?}"
     GNUPGHOME="$home" gpgconf --kill all
+    rm -rf "$home"
+}
+
+archive_keyring() {
+    local home setting fingerprints=()
+    home=$(mktemp -d)
+    for setting in APT_SIGNING_KEY APT_NEXT_SIGNING_KEY; do
+        [ -n "${!setting:-}" ] || { rm -rf "$home"; fail "$setting holds no key"; }
+        GNUPGHOME="$home" gpg --batch --quiet --import <<<"${!setting}" 2>/dev/null \
+            || { rm -rf "$home"; fail "$setting is not a key gpg can read"; }
+        fingerprints+=("$(GNUPGHOME="$home" gpg --batch --quiet --with-colons --import-options show-only --import <<<"${!setting}" 2>/dev/null \
+            | awk -F: '$1 == "fpr" { print $10; exit }')")
+    done
+    GNUPGHOME="$home" gpg --batch --quiet --export "${fingerprints[@]}" >"$1"
+    GNUPGHOME="$home" gpgconf --kill all
+    rm -rf "$home"
+}
+
+# Only a key's own fingerprint, not its subkeys'.
+keyring_fingerprints() {
+    local home
+    home=$(mktemp -d)
+    GNUPGHOME="$home" gpg --batch --quiet --with-colons --show-keys "$1" 2>/dev/null \
+        | awk -F: '$1 == "pub" { key = 1 } $1 == "sub" { key = 0 } $1 == "fpr" && key { print $10 }'
     rm -rf "$home"
 }
 

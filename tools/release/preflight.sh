@@ -56,7 +56,7 @@ for part in "$@"; do
             for release in "${debian_releases[@]}"; do
                 made+=("$(release_part "debian-$release")"/*_"$architecture".*)
             done
-            [ "$part" = arm64 ] || made+=("$(release_part apt)")
+            [ "$part" = arm64 ] || made+=("$(release_part apt-source)" "$(release_part apt)")
             ;;
         windows) made+=("$(release_part windows)") ;;
         *) fail "no part '$part' of a release: debian, arm64, windows" ;;
