@@ -63,4 +63,17 @@ set(CPACK_WINDOWS_COPYRIGHT "Copyright © ${copyright_year} ${VENDOR_NAME}")
 set(CPACK_NSIS_PLUGINS "/usr/share/nsis/Plugins/amd64-unicode")
 set(CPACK_NSIS_SIGNED_PLUGINS "${PROJECT_BINARY_DIR}/nsis-plugins")
 
+# The winget manifest (version, installer, default locale) for the release's
+# folder, the installer's URL under the vendor's web address as the release
+# folder lays it out; winget-manifest.sh puts in the signed installer's
+# SHA-256, which only exists once CPack is done.
+set(WINGET_ID "${VENDOR_NAME}.${CPACK_PACKAGE_NAME}")
+set(WINGET_INSTALLER_URL
+    "https://${VENDOR_WEB}/releases/${PROJECT_VERSION}/windows/${CPACK_PACKAGE_FILE_NAME}.exe")
+set(INSTALLER_SHA256 "@INSTALLER_SHA256@")
+set(winget "${CMAKE_CURRENT_LIST_DIR}/winget")
+configure_file("${winget}/version.yaml.in" "winget/${WINGET_ID}.yaml" @ONLY)
+configure_file("${winget}/installer.yaml.in" "winget/${WINGET_ID}.installer.yaml" @ONLY)
+configure_file("${winget}/locale.yaml.in" "winget/${WINGET_ID}.locale.zh-CN.yaml" @ONLY)
+
 include(CPack)

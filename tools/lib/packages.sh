@@ -27,11 +27,13 @@ debian_packages=(
 # The release command's Windows part, on Debian 12: the release
 # cross-built, signed and proved under Wine (fonts-wine: Wine's own Tahoma
 # and friends, the default face of a Windows program there; openssl: the
-# throwaway signing certificates).
+# throwaway signing certificates; p7zip-full and icoutils: the files inside
+# the installer and its resources; python3-yaml: the winget manifest's check).
 windows_packages=(
     g++-mingw-w64-x86-64-posix nsis zip osslsigncode openssl
     wine wine64 fonts-wine x11-utils
     python3 xvfb xdotool imagemagick
+    p7zip-full icoutils python3-yaml
 )
 
 sudo=""

@@ -48,6 +48,9 @@ version_of() {
     echo "${name%-win64.exe}"
 }
 version="$release_version"
+here="$project_root/tools/release/windows"
+# The winget manifest in the release's folder (winget-manifest.sh).
+manifests="$(release_part windows)/winget"
 
 # --- Signatures ---------------------------------------------------------------
 # What signed the release (signing-certificate.sh): the certificates its chain ends

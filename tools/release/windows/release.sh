@@ -8,9 +8,12 @@
 #   build-and-copy       build.sh, and the two files into the release's folder
 #   other-builders       in the background: the same release from a second
 #                        builder, a newer one, the previous release as shipped
+#   winget-manifest      the winget manifest into the release's folder, checked
 #   wine-prefix          Wine's fresh prefix, set as a fresh Windows
 #   suites-under-wine    the window and number suites, by ctest under Wine
 #   signatures           the zip's and the installer's
+#   installer-contents   each file inside the installer signed, the version
+#                        resources, the execution level it asks for
 #   install              the silent install and the installed files' signatures
 #   program-windows      each program's window with its example, digits, logo,
 #                        About box
@@ -112,6 +115,7 @@ if [ -n "${WINDOWS_SIGN_TIMESTAMP_URL:-}" ]; then
 fi
 run_step build-and-copy
 start_step other-builders
+run_step winget-manifest
 
 # A private X server, and Wine's server socket's folder under TMPDIR, which
 # it leaves there. No Mono or Gecko download prompts: the programs need
@@ -128,6 +132,7 @@ trap finish EXIT
 run_step wine-prefix
 run_step suites-under-wine
 run_step signatures
+run_step installer-contents
 run_step install
 run_step program-windows
 run_step dark-mode
