@@ -21,7 +21,7 @@ zip="$(tail -n1 <<<"$built")"
 # signatures.
 mapfile -t tests < <(ctest --test-dir "$build" -N -L windows_proof | sed -n 's/^ *Test *#[0-9]*: //p')
 ((${#tests[@]})) || fail "no test in $build is labelled windows_proof"
-cmake --build "$build" --target "${tests[@]}" trust_probe >"$logs/tests-build.log" 2>&1 \
+cmake --build "$build" --target "${tests[@]}" trust_probe page_probe >"$logs/tests-build.log" 2>&1 \
     || fail "building the tests for Windows failed (see $logs/tests-build.log)"
 
 part="$(release_part windows)"

@@ -152,3 +152,60 @@ install_silently() {
     timeout 300 wine "$1" /S >>"$2" 2>&1 || status=$?
     wineserver -w
 }
+
+# --- The deployment sheet -----------------------------------------------------
+# The lines docs/windows.md gives an IT department, each task's under its
+# "rem" line in the sheet's batch block, run as written.
+sheet="$project_root/docs/windows.md"
+# sheet_lines TASK: the lines under "rem TASK", up to the next rem line or
+# the block's end.
+sheet_lines() {
+    awk -v task="rem $1" '/^```/ { block = !block; on = 0; next }
+        block && /^rem / { on = ($0 == task); next }
+        block && on' "$sheet"
+}
+# run_sheet TASK INSTALLER LOG: each line of TASK run by Wine's cmd as a
+# batch file of its own, with only the installer's name in it replaced by
+# INSTALLER's path; $status is the first line's exit code, "missing" when the
+# sheet has no such task; what cmd said in LOG and, the last line's, in
+# $run/sheet-said.
+run_sheet() {
+    local lines line code first=1 batch="$run/sheet-line.cmd"
+    lines="$(sheet_lines "$1")"
+    status=missing
+    [ -n "$lines" ] || return 0
+    while IFS= read -r line; do
+        if [[ $line =~ $package_name-[0-9.]+-win64\.exe ]]; then
+            line="${line/"${BASH_REMATCH[0]}"/\"$(winpath "$2")\"}"
+        fi
+        echo "  sheet ($1): $line"
+        printf '%s\r\n' "$line" >"$batch"
+        code=0
+        timeout 300 wine cmd /c "$(winpath "$batch")" >"$run/sheet-said" 2>&1 || code=$?
+        wineserver -w
+        tr -d '\r' <"$run/sheet-said" >>"$3"
+        [ "$first" -eq 0 ] || status=$code
+        first=0
+    done <<<"$lines"
+}
+
+# --- The winget manifest ------------------------------------------------------
+# manifest_field FIELD [SCOPE]: a field of the installer manifest
+# (winget-manifest.sh): ProductCode, ExpectedReturnCodes' downgrade code
+# (downgrade), the Apps & Features entry's DisplayName, Publisher or
+# DisplayVersion, or a scope's (user, machine) Custom switch (Custom).
+manifest_field() {
+    python3 - "$manifests"/*.installer.yaml "$@" <<'PYTHON'
+import sys, yaml
+manifest = yaml.safe_load(open(sys.argv[1], encoding="utf-8"))
+field = sys.argv[2]
+if field == "downgrade":
+    print(next(c["InstallerReturnCode"] for c in manifest["ExpectedReturnCodes"] if c["ReturnResponse"] == "downgrade"))
+elif field == "Custom":
+    print(next(i["InstallerSwitches"]["Custom"] for i in manifest["Installers"] if i["Scope"] == sys.argv[3]))
+elif field == "ProductCode":
+    print(manifest["ProductCode"])
+else:
+    print(manifest["AppsAndFeaturesEntries"][0][field])
+PYTHON
+}

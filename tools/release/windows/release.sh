@@ -19,7 +19,9 @@
 #                        About box
 #   dark-mode            the windows and the boxes under Windows' dark mode
 #   installers           over each other: again, upgrade, no downgrade; the
-#                        uninstalls
+#                        uninstalls; for all users and for the current user,
+#                        by the deployment sheet's lines and winget's switches
+#   installer-pages      each page in Chinese and English, as a person runs it
 # Stops at the first step that fails. Each step says how long it took; the
 # last line is "N passed, 0 failed". Logs in build/logs/windows/, the
 # screenshots in build/windows/screenshots/.
@@ -138,4 +140,5 @@ run_step program-windows
 run_step dark-mode
 wait_step other-builders
 run_step installers
+run_step installer-pages
 tally
