@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Step of tools/release/windows/release.sh: the installer and the zip
-# (build.sh, with the tests the proof runs under Wine and trust_probe),
+# (build.sh, with the tests the proof runs under Wine, trust_probe and page_probe),
 # signed with the key release.sh hands it, copied into the release's
 # windows folder (release_part windows in tools/lib/project.sh). Only the two
 # files go there: the keys stay in the run's folder.

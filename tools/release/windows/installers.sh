@@ -174,7 +174,9 @@ user_progdir="$home/AppData/Local/Programs/$package_name"
 user_menu="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/激光计算器"
 product_code="$(manifest_field ProductCode)"
 user_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product_code"
-user_entry="${user_key/#HKCU/HKEY_CURRENT_USER}"
+# regedit exports HKCU as the user's key under HKEY_USERS.
+user_entry="$(registry | sed -n 's/^\[\(HKEY_USERS\\S-1-5-21-[0-9-]*\)\\Software\\.*/\1/p' | head -n 1)"
+user_entry="${user_key/#HKCU/$user_entry}"
 # Where MultiUser puts it, as regedit exports the path.
 user_location="C:\\\\users\\\\$(id -un)\\\\AppData\\\\Local\\\\Programs\\\\$package_name"
 user_switch="$(manifest_field Custom user)"
@@ -182,9 +184,11 @@ downgrade_code="$(manifest_field downgrade)"
 # machine_state: what an install for all users changes: Program Files and
 # ProgramData, and HKLM's keys, its uninstall entries' and the vendor's values.
 machine_state() {
+    local export
+    export="$(registry)"
     find "$WINEPREFIX/drive_c/Program Files" "$WINEPREFIX/drive_c/ProgramData" -printf '%P %s\n' | sort
-    registry_keys | grep -i '^\[HKEY_LOCAL_MACHINE'
-    registry | registry_part "${uninstall_entry%\\*}" "HKEY_LOCAL_MACHINE\\Software\\$vendor"
+    grep -i '^\[HKEY_LOCAL_MACHINE' <<<"$export" | sort
+    registry_part "${uninstall_entry%\\*}" "HKEY_LOCAL_MACHINE\\Software\\$vendor" <<<"$export"
 }
 user_state() {
     (cd "$user_progdir" 2>/dev/null && find . -type f -print0 | sort -z | xargs -0 -r sha256sum) || true
