@@ -184,11 +184,11 @@ downgrade_code="$(manifest_field downgrade)"
 # machine_state: what an install for all users changes: Program Files and
 # ProgramData, and HKLM's keys, its uninstall entries' and the vendor's values.
 machine_state() {
-    local export
-    export="$(registry)"
+    local dump
+    dump="$(registry)"
     find "$WINEPREFIX/drive_c/Program Files" "$WINEPREFIX/drive_c/ProgramData" -printf '%P %s\n' | sort
     grep -i '^\[HKEY_LOCAL_MACHINE' <<<"$export" | sort
-    registry_part "${uninstall_entry%\\*}" "HKEY_LOCAL_MACHINE\\Software\\$vendor" <<<"$export"
+    registry_part "${uninstall_entry%\\*}" "HKEY_LOCAL_MACHINE\\Software\\$vendor" <<<"$dump"
 }
 user_state() {
     (cd "$user_progdir" 2>/dev/null && find . -type f -print0 | sort -z | xargs -0 -r sha256sum) || true
