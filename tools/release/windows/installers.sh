@@ -187,7 +187,7 @@ machine_state() {
     local dump
     dump="$(registry)"
     find "$WINEPREFIX/drive_c/Program Files" "$WINEPREFIX/drive_c/ProgramData" -printf '%P %s\n' | sort
-    grep -i '^\[HKEY_LOCAL_MACHINE' <<<"$export" | sort
+    grep -i '^\[HKEY_LOCAL_MACHINE' <<<"$dump" | sort
     registry_part "${uninstall_entry%\\*}" "HKEY_LOCAL_MACHINE\\Software\\$vendor" <<<"$dump"
 }
 user_state() {
