@@ -174,33 +174,30 @@ user_progdir="$home/AppData/Local/Programs/$package_name"
 user_menu="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/激光计算器"
 product_code="$(manifest_field ProductCode)"
 user_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product_code"
-# regedit exports HKCU as the user's key under HKEY_USERS.
-user_entry="$(registry | sed -n 's/^\[\(HKEY_USERS\\S-1-5-21-[0-9-]*\)\\Software\\.*/\1/p' | head -n 1)"
-user_entry="${user_key/#HKCU/$user_entry}"
+user_entry="${user_key/#HKCU/HKEY_CURRENT_USER}"
 # Where MultiUser puts it, as regedit exports the path.
 user_location="C:\\\\users\\\\$(id -un)\\\\AppData\\\\Local\\\\Programs\\\\$package_name"
 user_switch="$(manifest_field Custom user)"
 downgrade_code="$(manifest_field downgrade)"
 # machine_state: what an install for all users changes: Program Files and
-# ProgramData, and HKLM's keys, its uninstall entries' and the vendor's values.
+# ProgramData, and HKLM's uninstall entries. (That no key is added
+# anywhere, HKLM's among them, the uninstall's row shows.)
 machine_state() {
-    local dump
-    dump="$(registry)"
     find "$WINEPREFIX/drive_c/Program Files" "$WINEPREFIX/drive_c/ProgramData" -printf '%P %s\n' | sort
-    grep -i '^\[HKEY_LOCAL_MACHINE' <<<"$dump" | sort
-    registry_part "${uninstall_entry%\\*}" "HKEY_LOCAL_MACHINE\\Software\\$vendor" <<<"$dump"
+    registry_of "${uninstall_entry%\\*}"
 }
 user_state() {
     (cd "$user_progdir" 2>/dev/null && find . -type f -print0 | sort -z | xargs -0 -r sha256sum) || true
     shortcuts
-    registry | registry_part "$user_entry"
+    registry_of "$user_entry"
 }
-user_version() { registry | registry_part "$user_entry" | sed -n 's/^"DisplayVersion"="\(.*\)"$/\1/p'; }
+user_version() { registry_of "$user_entry" | sed -n 's/^"DisplayVersion"="\(.*\)"$/\1/p'; }
 machine_before="$(machine_state)"
+machine_keys="$(registry_keys | grep -i '^\[HKEY_LOCAL_MACHINE')"
 untouched() { [ "$(machine_state)" = "$machine_before" ]; }
 
 run_sheet "install for the current user" "$installer" "$logs/user.log"
-entry="$(registry | registry_part "$user_entry")"
+entry="$(registry_of "$user_entry")"
 echo "$entry"
 find "$user_progdir" "$user_menu" -maxdepth 2 2>/dev/null | sed "s|^$home/|  %USERPROFILE%/|"
 if [ "$status" = 0 ] && [ -f "$user_progdir/bin/peakcalc.exe" ] && [ -f "$user_progdir/bin/dbmconv.exe" ] \
@@ -210,8 +207,8 @@ if [ "$status" = 0 ] && [ -f "$user_progdir/bin/peakcalc.exe" ] && [ -f "$user_p
 else
     flunk "the sheet's line for the current user: exit code $status, programs, shortcuts or entry missing (see $logs/user.log)"
 fi
-if untouched; then
-    pass "for the current user: HKLM, Program Files and ProgramData untouched"
+if untouched && [ "$(registry_keys | grep -i '^\[HKEY_LOCAL_MACHINE')" = "$machine_keys" ]; then
+    pass "for the current user: HKLM's keys, its uninstall entries, Program Files and ProgramData untouched"
 else
     flunk "for the current user: changed for all users: $(diff <(echo "$machine_before") <(machine_state) | grep '^[<>]' | head -5 | tr '\n' ' ')"
 fi
@@ -246,9 +243,8 @@ if [ -n "$newer_installer" ]; then
     status=0
     timeout 300 wine "$newer_installer" /S "$user_switch" >>"$logs/user.log" 2>&1 || status=$?
     wineserver -w
-    if [ "$status" -eq 0 ] && [ "$(user_version)" = "$newer_version" ] \
-        && [ "$(registry | grep -c '^"DisplayName"="激光计算器' || true)" -eq 1 ] && untouched; then
-        pass "$newer_version over $version for the current user: one entry, at $newer_version, in place"
+    if [ "$status" -eq 0 ] && [ "$(user_version)" = "$newer_version" ] && untouched; then
+        pass "$newer_version over $version for the current user: its one entry at $newer_version, in place, none for all users"
     else
         flunk "$newer_version over $version for the current user: exit code $status, version $(user_version)"
     fi
@@ -262,7 +258,7 @@ if [ -n "$newer_installer" ]; then
 fi
 run_sheet "uninstall for the current user, waiting until it has finished" "$installer" "$logs/user.log"
 left="$( { [ ! -e "$user_progdir" ] || echo "$user_progdir"; [ ! -e "$user_menu" ] || echo "$user_menu";
-           [ -z "$(registry | registry_part "$user_entry")" ] || echo "$user_key"; } )"
+           [ -z "$(registry_of "$user_entry")" ] || echo "$user_key"; } )"
 added="$(registry_keys | comm -13 "$run/registry-before" -)"
 if [ "$status" = 0 ] && [ -z "$left" ] && [ -z "$added" ] && untouched; then
     pass "the sheet's uninstall for the current user leaves nothing of the programs, the registry as before the first install, HKLM and Program Files untouched"

@@ -106,6 +106,16 @@ registry() {
     wine regedit /E "$(winpath "$export")" >/dev/null 2>&1 && wineserver -w \
         && iconv -f UTF-16 -t UTF-8 "$export" | tr -d '\r'
 }
+# registry_of KEY: KEY (a full name) and the keys under it, as regedit
+# exports them, in UTF-8; nothing when there is no such key. A part is
+# quicker to export than the whole.
+registry_of() {
+    local export="$run/registry-part.reg"
+    rm -f "$export"
+    wine regedit /E "$(winpath "$export")" "$1" >/dev/null 2>&1 || true
+    wineserver -w
+    [ ! -s "$export" ] || iconv -f UTF-16 -t UTF-8 "$export" | tr -d '\r'
+}
 # registry_keys: the name of every key in it, sorted.
 registry_keys() { registry | grep '^\[' | sort; }
 # registry_part KEY...: of regedit's export on the input, each KEY (a full
