@@ -20,7 +20,8 @@ namespace {
 
 std::string to_utf8(const std::wstring &text)
 {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    const int size
+        = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
     if (size <= 1)
         return {};
     std::string utf8(static_cast<size_t>(size), '\0');
@@ -37,7 +38,8 @@ std::wstring text_of(HWND window)
     if (length <= 0)
         return {};
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()));
+    SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
+                 reinterpret_cast<LPARAM>(text.data()));
     text.resize(wcslen(text.c_str()));
     for (auto &c : text)
         if (c == L'\r' || c == L'\n')
@@ -77,11 +79,11 @@ int wmain(int argc, wchar_t **argv)
 {
     if (argc != 3)
         return 2;
-    Search search{argv[2]};
+    Search search {argv[2]};
     EnumWindows(find_window, reinterpret_cast<LPARAM>(&search));
     if (search.found == nullptr)
         return 1;
-    std::vector<std::wstring> texts{text_of(search.found)};
+    std::vector<std::wstring> texts {text_of(search.found)};
     EnumChildWindows(search.found, collect, reinterpret_cast<LPARAM>(&texts));
     FILE *report = _wfopen(argv[1], L"wb");
     if (report == nullptr)
