@@ -2,7 +2,8 @@
 # Step of tools/release/windows/release.sh: what Windows and an IT reviewer
 # read from the installer. Every file inside it (the programs and libraries,
 # the uninstaller, NSIS's plugins it unpacks and loads) verifies against the
-# chain it was signed under; the installer and the uninstaller carry a
+# chain it was signed under, and so does each plugin inside the
+# uninstaller; the installer and the uninstaller carry a
 # version resource with the product, the vendor and the version, in Chinese
 # and English; the installer's manifest asks for highestAvailable, so a user
 # without an administrator can install for themselves.
@@ -15,11 +16,15 @@ inside="$run/inside-installer"
 rm -rf "$inside"
 7z x -y -o"$inside" "$installer" >"$logs/installer-contents-7z.log" 2>&1 \
     || flunk "7z could not unpack the installer (see $logs/installer-contents-7z.log)"
+# The uninstaller unpacks plugins of its own.
+7z x -y -o"$inside/uninstaller" "$inside/Uninstall.exe" >>"$logs/installer-contents-7z.log" 2>&1 \
+    || flunk "7z could not unpack the uninstaller (see $logs/installer-contents-7z.log)"
 mapfile -t packed < <(pe_files "$inside")
-plugins=$(pe_files "$inside/\$PLUGINSDIR" 2>/dev/null | sed 's|.*/||' | tr '\n' ' ')
+plugins="$(find "$inside" -path '*PLUGINSDIR/*.dll' -printf '%P ')"
 refused="$(all_verify "${packed[@]}")"
 if [ -f "$inside/Uninstall.exe" ] && [ -n "$plugins" ] && [ -z "$refused" ]; then
-    pass "osslsigncode: each of the ${#packed[@]} programs and libraries inside the installer verifies against $chain_name, the uninstaller and NSIS's plugins ($plugins) among them"
+    pass "osslsigncode: each of the ${#packed[@]} programs and libraries inside the installer and its uninstaller verifies against $chain_name, the uninstaller and NSIS's plugins among them"
+    echo "  NSIS's plugins: $plugins"
 else
     flunk "osslsigncode, inside the installer: ${refused:-no uninstaller or no plugins} does not verify"
 fi
