@@ -90,6 +90,17 @@ if [ -f logo.svg ]; then
     icotool --create --output ../assets/windows/app.ico "$tmp"/app-{16,32,48,256}.png
 fi
 
+# The installer's pictures, at NSIS's sizes, as the uncompressed 24-bit BMPs
+# its pages take, with no time or colour-space chunks, so each render is the
+# same bytes.
+for picture in installer-side:164:314 installer-header:150:57; do
+    IFS=: read -r name width height <<<"$picture"
+    if [ -f "$name.svg" ]; then
+        render "$name.svg" "$width" "$height" "$tmp/$name.png"
+        convert "$tmp/$name.png" -background white -flatten -strip -type TrueColor "BMP3:../assets/windows/$name.bmp"
+    fi
+done
+
 # Each program's desktop icon, at the sizes desktops look for; the install
 # step files them under the program's name in the hicolor theme, beside the
 # SVG source as the scalable one.

@@ -10,3 +10,16 @@ if(pe_files)
         message(FATAL_ERROR "Signing the staged programs and libraries failed")
     endif()
 endif()
+
+# NSIS's plugins, which the installer unpacks and loads: signed copies in the
+# build's folder, which the installer's script takes before NSIS's own.
+if(CPACK_NSIS_SIGNED_PLUGINS)
+    file(REMOVE_RECURSE "${CPACK_NSIS_SIGNED_PLUGINS}")
+    file(GLOB plugins "${CPACK_NSIS_PLUGINS}/*.dll")
+    file(COPY ${plugins} DESTINATION "${CPACK_NSIS_SIGNED_PLUGINS}")
+    file(GLOB plugins "${CPACK_NSIS_SIGNED_PLUGINS}/*.dll")
+    execute_process(COMMAND sh "${CPACK_WINDOWS_SIGN}" ${plugins} RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "Signing NSIS's plugins failed")
+    endif()
+endif()

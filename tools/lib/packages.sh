@@ -30,11 +30,14 @@ debian_packages=(
 # and friends, the default face of a Windows program there; openssl: the
 # throwaway signing certificates; qt6-documentation-tools: Qt's
 # qtattributionsscanner, which reads the notices of what Qt bundles;
-# p7zip-full: 7-Zip, which unpacks an installer to compare its files).
+# p7zip-full: 7-Zip, which unpacks an installer to compare and check its
+# files; icoutils: the installer's resources; python3-yaml: the winget
+# manifest's check).
 windows_packages=(
     g++-mingw-w64-x86-64-posix nsis zip osslsigncode openssl qt6-documentation-tools p7zip-full
     wine wine64 fonts-wine x11-utils
     python3 xvfb xdotool imagemagick
+    icoutils python3-yaml
 )
 
 sudo=""

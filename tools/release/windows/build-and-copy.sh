@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Step of tools/release/windows/release.sh: the installer and the zip
-# (build.sh, with the tests the proof runs under Wine and trust_probe),
+# (build.sh, with the tests the proof runs under Wine, trust_probe and page_probe),
 # signed with the key release.sh hands it, copied into the release's
 # windows folder (release_part windows in tools/lib/project.sh). Only the two
 # files go there: the keys stay in the run's folder.
@@ -21,7 +21,7 @@ zip="$(tail -n1 <<<"$built")"
 # signatures.
 mapfile -t tests < <(ctest --test-dir "$build" -N -L windows_proof | sed -n 's/^ *Test *#[0-9]*: //p')
 ((${#tests[@]})) || fail "no test in $build is labelled windows_proof"
-cmake --build "$build" --target "${tests[@]}" trust_probe >"$logs/tests-build.log" 2>&1 \
+cmake --build "$build" --target "${tests[@]}" trust_probe page_probe >"$logs/tests-build.log" 2>&1 \
     || fail "building the tests for Windows failed (see $logs/tests-build.log)"
 
 part="$(release_part windows)"

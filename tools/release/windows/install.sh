@@ -5,7 +5,8 @@
 # library, and the uninstaller, verifying against the chain it was signed
 # under and taken by WinVerifyTrust as the signer's; a copy of peakcalc.exe
 # with one byte changed and one with its signature taken off rejected by
-# both. Notes the fresh install's shortcuts and files for installers.sh.
+# both. The uninstall values with their documented types, and no
+# uninstaller's shortcut. Notes the fresh install's shortcuts and files for installers.sh.
 #   run by tools/release/windows/release.sh
 set -euo pipefail
 # shellcheck source=tools/release/windows/proof.sh
@@ -26,6 +27,27 @@ if { wine reg query "$uninstall_key" /v UninstallString 2>/dev/null || true; } |
     pass "uninstaller registered in Apps & Features"
 else
     flunk "no uninstaller registered under $uninstall_key"
+fi
+# The values Windows and deployment tools read, with the types Windows
+# documents, as regedit exports them.
+entry="$(registry | registry_part "$uninstall_entry")"
+echo "$entry"
+wanted=("\"NoModify\"=dword:00000001" "\"NoRepair\"=dword:00000001"
+        "\"InstallLocation\"=\"C:\\\\Program Files\\\\$package_name\""
+        "\"QuietUninstallString\"=\"\\\"C:\\\\Program Files\\\\$package_name\\\\Uninstall.exe\\\" /S\"")
+missing=""
+for value in "${wanted[@]}"; do grep -qxF "$value" <<<"$entry" || missing+=" $value"; done
+size="$(sed -n 's/^"EstimatedSize"=dword:\([0-9a-f]*\)$/\1/p' <<<"$entry")"
+if [ -z "$missing" ] && [ -n "$size" ] && [ $((16#$size)) -gt 0 ]; then
+    pass "uninstall values: NoModify and NoRepair DWORD 1, EstimatedSize DWORD $((16#$size)) KB, InstallLocation and QuietUninstallString strings"
+else
+    flunk "uninstall values: lacking${missing:- nothing}, EstimatedSize ${size:-none}"
+fi
+lnk="$(shortcuts | tr '\n' ' ')"
+if [ "$(shortcuts | wc -l)" -eq 2 ] && ! grep -qi 'Uninstall' <<<"$lnk"; then
+    pass "the Start menu holds the two programs' shortcuts alone, no English Uninstall.lnk: $lnk"
+else
+    flunk "the Start menu holds: $lnk"
 fi
 shortcuts >"$run/fresh-shortcuts"
 installed_files >"$run/fresh-files"

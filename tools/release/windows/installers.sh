@@ -9,8 +9,11 @@
 # release's left. Then a newer build of this release (other-builders.sh) over
 # it, and this release's installer over that refusing, silently and as a
 # person runs it, the install unchanged each time (the previous release's
-# installer has no such refusal: it came with this release). Last, the
-# uninstall again.
+# installer has no such refusal: it came with this release). Then the
+# uninstall again, and the same for the current user: the install, again,
+# the newer one over it, the refusal, the uninstall, HKLM and Program Files
+# untouched. The sheet's lines (docs/windows.md) and the winget manifest's
+# switches and entry are the ones run and compared.
 #   run by tools/release/windows/release.sh
 set -euo pipefail
 # shellcheck source=tools/release/windows/proof.sh
@@ -28,26 +31,35 @@ unchanged() { [ "$(install_state)" = "$before" ]; }
 said_of_install() { if unchanged; then echo "the install unchanged"; else echo "the install changed"; fi; }
 
 # --- The same version again ---------------------------------------------------
+# By the deployment sheet's line, as an IT department runs it.
 before="$(install_state)"
-install_silently "$installer" "$logs/reinstall.log"
-if [ "$status" -eq 0 ] && unchanged; then
-    pass "$version again over $version with /S reinstalls cleanly: exit code 0, the same files, shortcuts and entry"
+run_sheet "install for all users" "$installer" "$logs/reinstall.log"
+if [ "$status" = 0 ] && unchanged; then
+    pass "$version again over $version by the sheet's line for all users reinstalls cleanly: exit code 0, the same files, shortcuts and entry"
 else
-    flunk "$version again over $version with /S: exit code $status, $(said_of_install)"
+    flunk "$version again over $version by the sheet's line for all users: exit code $status, $(said_of_install)"
+fi
+# detected TASK VERSION: the sheet's detection rule finds VERSION.
+detected() {
+    run_sheet "$1" "$installer" "$logs/reinstall.log"
+    [ "$status" = 0 ] && grep -q "DisplayVersion[[:space:]]*REG_SZ[[:space:]]*$2" "$run/sheet-said"
+}
+if detected "detect the install for all users" "$version"; then
+    pass "the sheet's detection rule for all users finds DisplayVersion $version"
+else
+    flunk "the sheet's detection rule for all users: exit code $status, $(tr -d '\r' <"$run/sheet-said" | tr '\n' ' ')"
 fi
 
 # --- Silent uninstall ---------------------------------------------------------
 # expect_nothing_left WHAT: a silent uninstall, after which nothing of the
 # programs is left and the registry holds no key (none of the vendor's) that
 # it did not before the first install.
-progdir_gone() { [ ! -e "$progdir" ]; }
 expect_nothing_left() {
     local left added
-    timeout 300 wine "$progdir/Uninstall.exe" /S >>"$logs/uninstall.log" 2>&1 || true
-    wineserver -w
-    # The uninstaller runs a copy of itself and returns at once: wait for it.
-    wait_until 30 progdir_gone || true
-    wineserver -w
+    # By the sheet's lines, which wait for the uninstaller (_?=) and then
+    # take it and its folder away.
+    run_sheet "uninstall for all users, waiting until it has finished" "$installer" "$logs/uninstall.log"
+    [ "$status" = 0 ] || flunk "$1: the sheet's uninstall line gave exit code $status"
     left="$( { [ ! -e "$progdir" ] || echo "$progdir"; [ ! -e "$menu" ] || echo "$menu";
                ! wine reg query "$uninstall_key" >/dev/null 2>&1 || echo "$uninstall_key"; } )"
     if [ -z "$left" ]; then
@@ -152,4 +164,105 @@ else
     fi
 fi
 expect_nothing_left "after the upgrades, the silent uninstall"
+
+# --- For the current user -----------------------------------------------------
+# The sheet's and the manifest's per-user lines: into the user's own programs
+# folder, Start menu and HKCU, HKLM and Program Files untouched; again; the
+# newer build over it; this release refusing to go back; the uninstall.
+home="$WINEPREFIX/drive_c/users/$(id -un)"
+user_progdir="$home/AppData/Local/Programs/$package_name"
+user_menu="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/激光计算器"
+product_code="$(manifest_field ProductCode)"
+user_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product_code"
+user_entry="${user_key/#HKCU/HKEY_CURRENT_USER}"
+# Where MultiUser puts it, as regedit exports the path.
+user_location="C:\\\\users\\\\$(id -un)\\\\AppData\\\\Local\\\\Programs\\\\$package_name"
+user_switch="$(manifest_field Custom user)"
+downgrade_code="$(manifest_field downgrade)"
+# machine_state: what an install for all users changes: Program Files and
+# ProgramData, and HKLM's uninstall entries. (That no key is added
+# anywhere, HKLM's among them, the uninstall's row shows.)
+machine_state() {
+    find "$WINEPREFIX/drive_c/Program Files" "$WINEPREFIX/drive_c/ProgramData" -printf '%P %s\n' | sort
+    registry_of "${uninstall_entry%\\*}"
+}
+user_state() {
+    (cd "$user_progdir" 2>/dev/null && find . -type f -print0 | sort -z | xargs -0 -r sha256sum) || true
+    shortcuts
+    registry_of "$user_entry"
+}
+user_version() { registry_of "$user_entry" | sed -n 's/^"DisplayVersion"="\(.*\)"$/\1/p'; }
+machine_before="$(machine_state)"
+machine_keys="$(registry_keys | grep -i '^\[HKEY_LOCAL_MACHINE')"
+untouched() { [ "$(machine_state)" = "$machine_before" ]; }
+
+run_sheet "install for the current user" "$installer" "$logs/user.log"
+entry="$(registry_of "$user_entry")"
+echo "$entry"
+find "$user_progdir" "$user_menu" -maxdepth 2 2>/dev/null | sed "s|^$home/|  %USERPROFILE%/|"
+if [ "$status" = 0 ] && [ -f "$user_progdir/bin/peakcalc.exe" ] && [ -f "$user_progdir/bin/dbmconv.exe" ] \
+    && [ -f "$user_menu/峰值功率计算.lnk" ] && [ -f "$user_menu/光功率转换器.lnk" ] && [ "$(shortcuts | wc -l)" -eq 2 ] \
+    && grep -qxF "\"InstallLocation\"=\"$user_location\"" <<<"$entry"; then
+    pass "the sheet's line for the current user installs into %LOCALAPPDATA%\\Programs\\$package_name, the user's Start menu and $user_key"
+else
+    flunk "the sheet's line for the current user: exit code $status, programs, shortcuts or entry missing (see $logs/user.log)"
+fi
+if untouched && [ "$(registry_keys | grep -i '^\[HKEY_LOCAL_MACHINE')" = "$machine_keys" ]; then
+    pass "for the current user: HKLM's keys, its uninstall entries, Program Files and ProgramData untouched"
+else
+    flunk "for the current user: changed for all users: $(diff <(echo "$machine_before") <(machine_state) | grep '^[<>]' | head -5 | tr '\n' ' ')"
+fi
+# The entry as the manifest gives it, under the key its ProductCode names.
+shown=""
+for field in DisplayName Publisher DisplayVersion; do
+    wanted="$(manifest_field "$field")"
+    grep -qxF "\"$field\"=\"$wanted\"" <<<"$entry" || shown+=" $field is not \"$wanted\""
+done
+if [ -n "$entry" ] && [ -z "$shown" ]; then
+    pass "the manifest's ProductCode $product_code names the entry the installer writes, with the manifest's DisplayName, Publisher and DisplayVersion"
+else
+    flunk "the manifest and the entry under $user_key differ:${shown:- no entry}"
+fi
+if detected "detect the install for the current user" "$version"; then
+    pass "the sheet's detection rule for the current user finds DisplayVersion $version"
+else
+    flunk "the sheet's detection rule for the current user: exit code $status"
+fi
+
+# As winget runs a nullsoft installer: /S and the manifest's switch.
+before="$(user_state)"
+status=0
+timeout 300 wine "$installer" /S "$user_switch" >>"$logs/user.log" 2>&1 || status=$?
+wineserver -w
+if [ "$status" -eq 0 ] && [ "$(user_state)" = "$before" ] && untouched; then
+    pass "$version again for the current user, as winget runs it (/S $user_switch): exit code 0, the same files, shortcuts and entry"
+else
+    flunk "$version again for the current user with /S $user_switch: exit code $status"
+fi
+if [ -n "$newer_installer" ]; then
+    status=0
+    timeout 300 wine "$newer_installer" /S "$user_switch" >>"$logs/user.log" 2>&1 || status=$?
+    wineserver -w
+    if [ "$status" -eq 0 ] && [ "$(user_version)" = "$newer_version" ] && untouched; then
+        pass "$newer_version over $version for the current user: its one entry at $newer_version, in place, none for all users"
+    else
+        flunk "$newer_version over $version for the current user: exit code $status, version $(user_version)"
+    fi
+    before="$(user_state)"
+    run_sheet "install for the current user" "$installer" "$logs/user.log"
+    if [ "$status" = "$downgrade_code" ] && [ "$(user_state)" = "$before" ] && untouched; then
+        pass "the $version installer over $newer_version by the sheet's line for the current user refuses: exit code $status, the manifest's downgrade code, nothing changed"
+    else
+        flunk "the $version installer over $newer_version for the current user: exit code $status (the manifest's downgrade code is $downgrade_code)"
+    fi
+fi
+run_sheet "uninstall for the current user, waiting until it has finished" "$installer" "$logs/user.log"
+left="$( { [ ! -e "$user_progdir" ] || echo "$user_progdir"; [ ! -e "$user_menu" ] || echo "$user_menu";
+           [ -z "$(registry_of "$user_entry")" ] || echo "$user_key"; } )"
+added="$(registry_keys | comm -13 "$run/registry-before" -)"
+if [ "$status" = 0 ] && [ -z "$left" ] && [ -z "$added" ] && untouched; then
+    pass "the sheet's uninstall for the current user leaves nothing of the programs, the registry as before the first install, HKLM and Program Files untouched"
+else
+    flunk "the sheet's uninstall for the current user: exit code $status, left: $(tr '\n' ' ' <<<"$left$added")"
+fi
 step_end

@@ -61,6 +61,9 @@ version_of() {
     echo "${name%-win64.exe}"
 }
 version="$release_version"
+here="$project_root/tools/release/windows"
+# The winget manifest in the release's folder (winget-manifest.sh).
+manifests="$(release_part windows)/winget"
 
 # --- Signatures ---------------------------------------------------------------
 # What signed the release (signing-certificate.sh): the certificates its chain ends
@@ -117,6 +120,16 @@ registry() {
     wine regedit /E "$(winpath "$export")" >>"$logs/wine.log" 2>&1 && wineserver -w \
         && iconv -f UTF-16 -t UTF-8 "$export" | tr -d '\r'
 }
+# registry_of KEY: KEY (a full name) and the keys under it, as regedit
+# exports them, in UTF-8; nothing when there is no such key. A part is
+# quicker to export than the whole.
+registry_of() {
+    local export="$run/registry-part.reg"
+    rm -f "$export"
+    wine regedit /E "$(winpath "$export")" "$1" >/dev/null 2>&1 || true
+    wineserver -w
+    [ ! -s "$export" ] || iconv -f UTF-16 -t UTF-8 "$export" | tr -d '\r'
+}
 # registry_keys: the name of every key in it, sorted.
 registry_keys() { registry | grep '^\[' | sort; }
 # registry_part KEY...: of regedit's export on the input, each KEY (a full
@@ -162,4 +175,61 @@ install_silently() {
     status=0
     timeout 300 wine "$1" /S >>"$2" 2>&1 || status=$?
     wineserver -w
+}
+
+# --- The deployment sheet -----------------------------------------------------
+# The lines docs/windows.md gives an IT department, each task's under its
+# "rem" line in the sheet's batch block, run as written.
+sheet="$project_root/docs/windows.md"
+# sheet_lines TASK: the lines under "rem TASK", up to the next rem line or
+# the block's end.
+sheet_lines() {
+    awk -v task="rem $1" '/^```/ { block = !block; on = 0; next }
+        block && /^rem / { on = ($0 == task); next }
+        block && on' "$sheet"
+}
+# run_sheet TASK INSTALLER LOG: each line of TASK run by Wine's cmd as a
+# batch file of its own, with only the installer's name in it replaced by
+# INSTALLER's path; $status is the first line's exit code, "missing" when the
+# sheet has no such task; what cmd said in LOG and, the last line's, in
+# $run/sheet-said.
+run_sheet() {
+    local lines line code first=1 batch="$run/sheet-line.cmd"
+    lines="$(sheet_lines "$1")"
+    status=missing
+    [ -n "$lines" ] || return 0
+    while IFS= read -r line; do
+        if [[ $line =~ $package_name-[0-9.]+-win64\.exe ]]; then
+            line="${line/"${BASH_REMATCH[0]}"/\"$(winpath "$2")\"}"
+        fi
+        echo "  sheet ($1): $line"
+        printf '%s\r\n' "$line" >"$batch"
+        code=0
+        timeout 300 wine cmd /c "$(winpath "$batch")" >"$run/sheet-said" 2>&1 || code=$?
+        wineserver -w
+        tr -d '\r' <"$run/sheet-said" >>"$3"
+        [ "$first" -eq 0 ] || status=$code
+        first=0
+    done <<<"$lines"
+}
+
+# --- The winget manifest ------------------------------------------------------
+# manifest_field FIELD [SCOPE]: a field of the installer manifest
+# (winget-manifest.sh): ProductCode, ExpectedReturnCodes' downgrade code
+# (downgrade), the Apps & Features entry's DisplayName, Publisher or
+# DisplayVersion, or a scope's (user, machine) Custom switch (Custom).
+manifest_field() {
+    python3 - "$manifests"/*.installer.yaml "$@" <<'PYTHON'
+import sys, yaml
+manifest = yaml.safe_load(open(sys.argv[1], encoding="utf-8"))
+field = sys.argv[2]
+if field == "downgrade":
+    print(next(c["InstallerReturnCode"] for c in manifest["ExpectedReturnCodes"] if c["ReturnResponse"] == "downgrade"))
+elif field == "Custom":
+    print(next(i["InstallerSwitches"]["Custom"] for i in manifest["Installers"] if i["Scope"] == sys.argv[3]))
+elif field == "ProductCode":
+    print(manifest["ProductCode"])
+else:
+    print(manifest["AppsAndFeaturesEntries"][0][field])
+PYTHON
 }

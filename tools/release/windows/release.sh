@@ -12,9 +12,12 @@
 #   qt-source            the shipped Qt's source and recipe into it, checked
 #   other-builders       in the background: the same release from a second
 #                        builder, a newer one, the previous release as shipped
+#   winget-manifest      the winget manifest into the release's folder, checked
 #   wine-prefix          Wine's fresh prefix, set as a fresh Windows
 #   suites-under-wine    the window and number suites, by ctest under Wine
 #   signatures           the zip's and the installer's
+#   installer-contents   each file inside the installer signed, the version
+#                        resources, the execution level it asks for
 #   install              the silent install and the installed files' signatures
 #   bills-of-materials   the licences folder in the zip and installed, the
 #                        Start-menu entry to it; each file's bill of
@@ -23,7 +26,9 @@
 #                        About box
 #   dark-mode            the windows and the boxes under Windows' dark mode
 #   installers           over each other: again, upgrade, no downgrade; the
-#                        uninstalls
+#                        uninstalls; for all users and for the current user,
+#                        by the deployment sheet's lines and winget's switches
+#   installer-pages      each page in Chinese and English, as a person runs it
 # Stops at the first step that fails (tools/lib/steps.sh runs them, each
 # with its log and record in build/logs/windows/); the last lines are each
 # step's time and "N passed, 0 failed". The screenshots in
@@ -82,13 +87,16 @@ add_step timestamp-authority -- "$here/timestamp-authority.sh"
 add_step build-and-copy -- "$here/build-and-copy.sh"
 add_step qt-source -- "$here/qt-source.sh"
 add_step other-builders --background -- "$here/other-builders.sh"
+add_step winget-manifest -- "$here/winget-manifest.sh"
 add_step wine-prefix -- "$here/wine-prefix.sh"
 add_step suites-under-wine -- "$here/suites-under-wine.sh"
 add_step signatures -- "$here/signatures.sh"
+add_step installer-contents -- "$here/installer-contents.sh"
 add_step install -- "$here/install.sh"
 add_step bills-of-materials -- "$here/bills-of-materials.sh"
 add_step program-windows -- "$here/program-windows.sh"
 add_step dark-mode -- "$here/dark-mode.sh"
 add_step "other builders' files" --awaits=other-builders -- cat "$WINDOWS_PROOF_LOGS/other-builders.log"
 add_step installers -- "$here/installers.sh"
+add_step installer-pages -- "$here/installer-pages.sh"
 run_steps
