@@ -82,14 +82,17 @@ throwaway() {
     fi
     key_settings[$1]=$(cat "$file")
 }
+# A vendor's key is never followed by a throwaway next one, which users
+# would trust and nobody could keep: without APT_NEXT_SIGNING_KEY its
+# keyring holds the one key.
 if [ -z "${key_settings[APT_SIGNING_KEY]:-}" ]; then
     throwaway APT_SIGNING_KEY throwaway-signing-key.asc
     unset "key_settings[APT_SIGNING_PASSPHRASE_FILE]"
     echo "apt repository and SHA256SUMS: signed with a throwaway key made for this release folder: not for publishing"
-fi
-if [ -z "${key_settings[APT_NEXT_SIGNING_KEY]:-}" ]; then
-    throwaway APT_NEXT_SIGNING_KEY throwaway-next-signing-key.asc
-    echo "the apt repository's next key: a throwaway one made for this release folder: not for publishing"
+    if [ -z "${key_settings[APT_NEXT_SIGNING_KEY]:-}" ]; then
+        throwaway APT_NEXT_SIGNING_KEY throwaway-next-signing-key.asc
+        echo "the apt repository's next key: a throwaway one made for this release folder: not for publishing"
+    fi
 fi
 # with_public_keys COMMAND...: COMMAND with the repository's keys' public
 # halves alone, where it only names them (the apt-source package's keyring).
@@ -103,7 +106,8 @@ public_half() {
 with_public_keys() {
     local signing next
     signing=$(public_half <<<"${key_settings[APT_SIGNING_KEY]}")
-    next=$(public_half <<<"${key_settings[APT_NEXT_SIGNING_KEY]}")
+    next=""
+    [ -z "${key_settings[APT_NEXT_SIGNING_KEY]:-}" ] || next=$(public_half <<<"${key_settings[APT_NEXT_SIGNING_KEY]}")
     APT_SIGNING_KEY=$signing APT_NEXT_SIGNING_KEY=$next "$@"
 }
 
@@ -112,7 +116,9 @@ with_public_keys() {
 # --replace, every step runs anew.
 openpgp_fingerprint() { use_signing_key && signing_key_fingerprint; }
 openpgp=$(with_keys "${apt_key[@]}" -- openpgp_fingerprint)
-next=$(APT_SIGNING_KEY=${key_settings[APT_NEXT_SIGNING_KEY]} openpgp_fingerprint)
+next=none
+[ -z "${key_settings[APT_NEXT_SIGNING_KEY]:-}" ] \
+    || next=$(APT_SIGNING_KEY=${key_settings[APT_NEXT_SIGNING_KEY]} openpgp_fingerprint)
 authenticode=$(sha256sum <"${key_settings[WINDOWS_SIGN_PKCS12]:-/dev/null}")
 inputs="commit $(git rev-parse HEAD), on Debian $host_release; OpenPGP key $openpgp, next $next;"
 inputs+=" Authenticode key ${authenticode%% *}; timestamps ${key_settings[WINDOWS_SIGN_TIMESTAMP_URL]:-none}"

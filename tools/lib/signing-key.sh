@@ -11,7 +11,8 @@
 #   throwaway_signing_key [SETTING]  makes one for this run and exports it
 #                           in SETTING (APT_SIGNING_KEY unless named)
 #   archive_keyring FILE    the public halves of APT_SIGNING_KEY and
-#                           APT_NEXT_SIGNING_KEY, in that order, into FILE
+#                           APT_NEXT_SIGNING_KEY (where set), in that
+#                           order, into FILE
 #   keyring_fingerprints FILE   the fingerprints of a keyring's keys
 #   use_signing_key         imports it into a keyring of the caller's own,
 #                           removed when the caller exits (on_exit),
@@ -37,7 +38,9 @@ archive_keyring() {
     local home setting fingerprints=()
     home=$(mktemp -d)
     for setting in APT_SIGNING_KEY APT_NEXT_SIGNING_KEY; do
-        [ -n "${!setting:-}" ] || { rm -rf "$home"; fail "$setting holds no key"; }
+        # A vendor who has no next key yet publishes the one alone.
+        [ -n "${!setting:-}" ] || [ "$setting" != APT_SIGNING_KEY ] || { rm -rf "$home"; fail "$setting holds no key"; }
+        [ -n "${!setting:-}" ] || continue
         GNUPGHOME="$home" gpg --batch --quiet --import <<<"${!setting}" 2>/dev/null \
             || { rm -rf "$home"; fail "$setting is not a key gpg can read"; }
         fingerprints+=("$(GNUPGHOME="$home" gpg --batch --quiet --with-colons --import-options show-only --import <<<"${!setting}" 2>/dev/null \
