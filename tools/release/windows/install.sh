@@ -44,8 +44,8 @@ else
     flunk "uninstall values: lacking${missing:- nothing}, EstimatedSize ${size:-none}"
 fi
 lnk="$(shortcuts | tr '\n' ' ')"
-if [ "$(shortcuts | wc -l)" -eq 2 ] && ! grep -qi 'Uninstall' <<<"$lnk"; then
-    pass "the Start menu holds the two programs' shortcuts alone, no English Uninstall.lnk: $lnk"
+if [ "$(shortcuts | wc -l)" -eq "${#menu_entries[@]}" ] && ! grep -qi 'Uninstall' <<<"$lnk"; then
+    pass "the Start menu holds the programs' and the notices' shortcuts alone, no English Uninstall.lnk: $lnk"
 else
     flunk "the Start menu holds: $lnk"
 fi

@@ -201,7 +201,7 @@ entry="$(registry_of "$user_entry")"
 echo "$entry"
 find "$user_progdir" "$user_menu" -maxdepth 2 2>/dev/null | sed "s|^$home/|  %USERPROFILE%/|"
 if [ "$status" = 0 ] && [ -f "$user_progdir/bin/peakcalc.exe" ] && [ -f "$user_progdir/bin/dbmconv.exe" ] \
-    && [ -f "$user_menu/峰值功率计算.lnk" ] && [ -f "$user_menu/光功率转换器.lnk" ] && [ "$(shortcuts | wc -l)" -eq 2 ] \
+    && [ -f "$user_menu/峰值功率计算.lnk" ] && [ -f "$user_menu/光功率转换器.lnk" ] && [ "$(shortcuts | wc -l)" -eq "${#menu_entries[@]}" ] \
     && grep -qxF "\"InstallLocation\"=\"$user_location\"" <<<"$entry"; then
     pass "the sheet's line for the current user installs into %LOCALAPPDATA%\\Programs\\$package_name, the user's Start menu and $user_key"
 else

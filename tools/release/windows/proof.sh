@@ -146,6 +146,9 @@ registry_part() {
 # --- The install --------------------------------------------------------------
 progdir="$WINEPREFIX/drive_c/Program Files/$package_name"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/激光计算器"
+# What the Start menu holds: the programs' shortcuts and the notices' of
+# what they bundle (bills-of-materials.sh opens it), no uninstaller's.
+menu_entries=(峰值功率计算 光功率转换器 第三方许可声明)
 uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$package_name"
 uninstall_entry="${uninstall_key/#HKLM/HKEY_LOCAL_MACHINE}"
 # shortcuts: every shortcut in the Start menus, all users' and each user's.
