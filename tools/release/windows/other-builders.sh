@@ -68,9 +68,17 @@ unsigned_alike() {
         mkdir -p "$run/alike-$side"
     done
     7z x -y -o"$run/alike-a" "$1" >/dev/null && 7z x -y -o"$run/alike-b" "$2" >/dev/null || return 1
+    # The uninstaller holds NSIS's plugins that it loads, signed and
+    # timestamped before makensis packs them: it is compared by what it
+    # holds, which 7-Zip unpacks as it does the installer.
+    for side in a b; do
+        [ -f "$run/alike-$side/Uninstall.exe" ] || continue
+        7z x -y -o"$run/alike-$side/Uninstall.exe.contents" "$run/alike-$side/Uninstall.exe" >/dev/null || return 1
+        rm "$run/alike-$side/Uninstall.exe"
+    done
     while IFS= read -r -d '' file; do
         if [[ "${file,,}" == *.exe || "${file,,}" == *.dll ]]; then
-            # NSIS's own plugins come unsigned: they stay as they are.
+            # Any left unsigned stay as they are.
             for side in a b; do
                 if osslsigncode remove-signature -in "$run/alike-$side/$file" -out "$run/alike-$side/$file.bare" >/dev/null 2>&1; then
                     mv -f "$run/alike-$side/$file.bare" "$run/alike-$side/$file"
