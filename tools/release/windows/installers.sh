@@ -140,7 +140,7 @@ else
         rm -f "$run/refusal-status"
         (
             status=0
-            wine "$installer" >>"$logs/downgrade.log" 2>&1 || status=$?
+            WINEDEBUG=-all,err+all wine "$installer" >>"$logs/downgrade.log" 2>&1 || status=$?
             echo "$status" >"$run/refusal-status"
         ) &
         refusal_ended() { [ -s "$run/refusal-status" ]; }
@@ -156,7 +156,7 @@ else
                 flunk "run by a person, the $version installer over $newer_version: $(refusal_ended && echo "exit code $(cat "$run/refusal-status")" || echo "still running after Return"), $(said_of_install)"
             fi
         else
-            flunk "run by a person, the $version installer over $newer_version showed no message box"
+            flunk "run by a person, the $version installer over $newer_version showed no message box in 60 s ($(refusal_ended && echo "it ended with exit code $(cat "$run/refusal-status")" || echo "still running"); windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ';'); see $logs/downgrade.log)"
         fi
         wineserver -k 2>/dev/null || true
         wineserver -w
