@@ -30,7 +30,7 @@ import subprocess
 import sys
 import uuid
 
-SPEC = "1.6"
+CYCLONEDX_VERSION = "1.6"
 
 
 def fail(message):
@@ -62,7 +62,7 @@ def document(artefact, top, components, extra_properties=()):
     top = dict(top, **{"bom-ref": "artefact", "hashes": [{"alg": "SHA-256", "content": digest}]})
     return {
         "bomFormat": "CycloneDX",
-        "specVersion": SPEC,
+        "specVersion": CYCLONEDX_VERSION,
         "serialNumber": f"urn:uuid:{uuid.uuid5(uuid.NAMESPACE_URL, 'sha256:' + digest)}",
         "version": 1,
         "metadata": {
