@@ -23,7 +23,7 @@ debian_packages=(
     lintian piuparts autopkgtest  # ... and checked, installed, removed and purged there
     diffoscope-minimal            # what differs when a package is not reproducible
     file                          # what a cross-built program was built for
-    apt-utils gnupg               # the apt repository indexed and signed
+    apt-utils gnupg gpgv          # the apt repository indexed, signed and checked (Debian 13's apt has no gpgv)
 )
 # The release command's Windows part, on Debian 12: the release
 # cross-built, signed and proved under Wine (fonts-wine: Wine's own Tahoma

@@ -40,7 +40,8 @@ shopt -u nullglob
     echo "| SHA256SUMS, SHA256SUMS.asc | the sums of every file, signed |"
     echo "| $keyring | the key (also on the apt host) |"
     echo
-    echo "To check a file you downloaded, in its folder with SHA256SUMS, SHA256SUMS.asc and the key:"
+    echo "To check a file you downloaded, in its folder with SHA256SUMS, SHA256SUMS.asc and the key"
+    echo "(gpgv is in Debian's package of that name, which Debian 13 does not install by itself):"
     echo
     echo '```sh'
     echo "gpgv --keyring ./$keyring SHA256SUMS.asc SHA256SUMS"
