@@ -45,9 +45,10 @@ if ((${#wrong[@]})); then
     fail "debian/ does not say what vendor.cmake says (above)"
 fi
 
-# What the programs, the packages and their texts are made from.
+# What the programs, the packages and their texts are made from, and what
+# users read and run: the security contact, the repository's lines.
 placeholders=$(git grep -n -I -E 'example\.(com|org)|com\.example|0{3}-0{4}' -- \
-    vendor.cmake debian assets art cmake common peakcalc dbmconv docs/man || true)
+    vendor.cmake debian assets art cmake common peakcalc dbmconv docs/man SECURITY.md docs/packaging.md || true)
 count=$(grep -c . <<<"$placeholders" || true)
 if [ -n "${APT_SIGNING_KEY:-}${WINDOWS_SIGN_PKCS12:-}" ] && ((count)); then
     echo "$placeholders" >&2
