@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Sourced by the scripts that drive the programs' real windows
-# (tools/lib/accessible-desktop.sh, tools/release/windows/installed-programs.sh):
+# (tools/lib/accessible-desktop.sh, tools/lib/windows-programs.sh):
 # waiting for a window and picturing it. Needs xdotool and imagemagick.
 
 # visible_window SECONDS CRITERIA...: the first visible window that

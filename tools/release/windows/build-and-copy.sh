@@ -6,8 +6,8 @@
 # files go there: the keys stay in the run's folder.
 #   run by tools/release/windows/release.sh
 set -euo pipefail
-# shellcheck source=tools/release/windows/proof.sh
-. "$(dirname "${BASH_SOURCE[0]}")/proof.sh"
+# shellcheck source=tools/lib/windows-proof.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
 
 built="$("$project_root/tools/release/windows/build.sh")" || fail "the Windows build failed (see above)"
 installer="$(sed -n 'x;$p' <<<"$built")"

@@ -14,8 +14,8 @@
 # light with its text on it.
 #   run by tools/release/windows/release.sh
 set -euo pipefail
-# shellcheck source=tools/release/windows/installed-programs.sh
-. "$(dirname "${BASH_SOURCE[0]}")/installed-programs.sh"
+# shellcheck source=tools/lib/windows-programs.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-programs.sh"
 
 wine_quietly reg add "$personalize" /v AppsUseLightTheme /t REG_DWORD /d 0 /f || fail "could not set Wine's dark mode"
 wineserver -w
@@ -39,7 +39,7 @@ expect_as_light() { # program light-shot dark-shot "name x y w h"...
 declare -A also_measured=([peakcalc]="" [dbmconv]=time)
 for name in peakcalc dbmconv; do
     shot="$shots/windows-$name-dark.png"
-    if ! start_program "$name" -platform windows:darkmode=2; then
+    if ! start_windows_program "$name" -platform windows:darkmode=2; then
         flunk "$name.exe in dark mode mapped no window (see $logs/$name.log)"
     elif show_example "$name" "windows-$name-dark.png"; then
         # shellcheck disable=SC2086 # none or one widget's name
@@ -67,7 +67,7 @@ expect_light_box() {
     first="$(form_fields "${form[$program]}" | head -n1)"
     tabs="$(form_tabs "${form[$program]}" "$first" "$to")" \
         || { flunk "no Tab stop $first or $to in ${form[$program]}"; return; }
-    if ! start_program "$program"; then
+    if ! start_windows_program "$program"; then
         flunk "$program.exe in dark mode mapped no window (see $logs/$program.log)"
         return
     fi

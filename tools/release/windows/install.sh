@@ -9,8 +9,8 @@
 # uninstaller's shortcut. Notes the fresh install's shortcuts and files for installers.sh.
 #   run by tools/release/windows/release.sh
 set -euo pipefail
-# shellcheck source=tools/release/windows/proof.sh
-. "$(dirname "${BASH_SOURCE[0]}")/proof.sh"
+# shellcheck source=tools/lib/windows-proof.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
 
 install_silently "$installer" "$logs/install.log"
 if [ -f "$progdir/bin/peakcalc.exe" ] && [ -f "$progdir/bin/dbmconv.exe" ]; then

@@ -16,8 +16,8 @@
 # switches and entry are the ones run and compared.
 #   run by tools/release/windows/release.sh
 set -euo pipefail
-# shellcheck source=tools/release/windows/proof.sh
-. "$(dirname "${BASH_SOURCE[0]}")/proof.sh"
+# shellcheck source=tools/lib/windows-proof.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
 # shellcheck source=tools/lib/window-driving.sh
 . "$project_root/tools/lib/window-driving.sh"
 

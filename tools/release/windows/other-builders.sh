@@ -15,8 +15,8 @@
 # Their installers' paths go into the run's folder for installers.sh.
 #   run by tools/release/windows/release.sh
 set -euo pipefail
-# shellcheck source=tools/release/windows/proof.sh
-. "$(dirname "${BASH_SOURCE[0]}")/proof.sh"
+# shellcheck source=tools/lib/windows-proof.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
 
 elsewhere="$project_root/build/windows-builders"
 rm -rf "$elsewhere"

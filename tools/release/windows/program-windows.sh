@@ -8,8 +8,8 @@
 # it with Tab and Return.
 #   run by tools/release/windows/release.sh
 set -euo pipefail
-# shellcheck source=tools/release/windows/installed-programs.sh
-. "$(dirname "${BASH_SOURCE[0]}")/installed-programs.sh"
+# shellcheck source=tools/lib/windows-programs.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-programs.sh"
 
 # A field's digits as tall as the field's font draws them on Linux (9 rows at
 # 9 points; Wine's default size is 8 points, so one row less), whole inside it.
@@ -58,7 +58,7 @@ expect_about_box_from_logo() {
 
 rm -f "$logs"/{peakcalc,dbmconv}.log
 for name in peakcalc dbmconv; do
-    if ! start_program "$name"; then
+    if ! start_windows_program "$name"; then
         flunk "$name.exe mapped no window titled ${title[$name]} (see $logs/$name.log)"
     else
         pass "$name.exe maps its window ${title[$name]}"

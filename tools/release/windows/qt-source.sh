@@ -10,8 +10,8 @@
 # anew and makes the same bytes.
 #   run by tools/release/windows/release.sh
 set -euo pipefail
-# shellcheck source=tools/release/windows/proof.sh
-. "$(dirname "${BASH_SOURCE[0]}")/proof.sh"
+# shellcheck source=tools/lib/windows-proof.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
 build_sh="$project_root/tools/release/windows/build.sh"
 
 fetched="$("$build_sh" source | tail -n1)"

@@ -8,8 +8,8 @@
 # leave it so.
 #   run by tools/release/windows/release.sh
 set -euo pipefail
-# shellcheck source=tools/release/windows/proof.sh
-. "$(dirname "${BASH_SOURCE[0]}")/proof.sh"
+# shellcheck source=tools/lib/windows-proof.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
 [ -n "$probe" ] || fail "trust_probe.exe was not built (see $logs/tests-build.log)"
 
 unzipped="$run/zip"

@@ -11,8 +11,8 @@
 # goes to openssl as a file (-passin file:), never on a command line.
 #   run by tools/release/windows/release.sh
 set -euo pipefail
-# shellcheck source=tools/release/windows/proof.sh
-. "$(dirname "${BASH_SOURCE[0]}")/proof.sh"
+# shellcheck source=tools/lib/windows-proof.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
 
 keys="$run/keys"
 mkdir -m 700 "$keys"

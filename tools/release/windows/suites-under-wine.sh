@@ -7,8 +7,8 @@
 # every style this Qt has. Each report in the logs' suites/ folder.
 #   run by tools/release/windows/release.sh
 set -euo pipefail
-# shellcheck source=tools/release/windows/proof.sh
-. "$(dirname "${BASH_SOURCE[0]}")/proof.sh"
+# shellcheck source=tools/lib/windows-proof.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
 
 mapfile -t tests < <(ctest --test-dir "$build" -N -L windows_proof | sed -n 's/^ *Test *#[0-9]*: //p')
 ((${#tests[@]})) || fail "no test in $build is labelled windows_proof"

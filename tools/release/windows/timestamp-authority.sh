@@ -10,8 +10,8 @@
 # with, keys/timestamp-chain.pem what the timestamps are checked against.
 #   run by tools/release/windows/release.sh
 set -euo pipefail
-# shellcheck source=tools/release/windows/proof.sh
-. "$(dirname "${BASH_SOURCE[0]}")/proof.sh"
+# shellcheck source=tools/lib/windows-proof.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
 keys="$run/keys"
 log="$logs/openssl.log"
 

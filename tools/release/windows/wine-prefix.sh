@@ -4,8 +4,8 @@
 # defaults differ: light mode written out, and the faces Windows has.
 #   run by tools/release/windows/release.sh
 set -euo pipefail
-# shellcheck source=tools/release/windows/proof.sh
-. "$(dirname "${BASH_SOURCE[0]}")/proof.sh"
+# shellcheck source=tools/lib/windows-proof.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
 
 if [ "$(locale charmap 2>/dev/null)" = UTF-8 ]; then
     pass "the proof and Wine in the UTF-8 locale $LC_ALL, whatever the caller's"

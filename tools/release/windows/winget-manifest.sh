@@ -8,8 +8,8 @@
 # entry the installer writes with its fields.
 #   run by tools/release/windows/release.sh
 set -euo pipefail
-# shellcheck source=tools/release/windows/proof.sh
-. "$(dirname "${BASH_SOURCE[0]}")/proof.sh"
+# shellcheck source=tools/lib/windows-proof.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
 
 sha256="$(sha256sum "$installer" | cut -d' ' -f1)"
 rm -rf "$manifests"

@@ -4,9 +4,9 @@
 # installed programs' windows under Wine (program-windows.sh, dark-mode.sh):
 # each program's window, form and key, started, typed into from the keyboard
 # and pictured. Every rectangle measured and every Tab counted is read from
-# the form files (tools/lib/form-geometry.sh). Sources proof.sh.
-# shellcheck source=tools/release/windows/proof.sh
-. "$(dirname "${BASH_SOURCE[0]}")/proof.sh"
+# the form files (tools/lib/form-geometry.sh). Sources windows-proof.sh.
+# shellcheck source=tools/lib/windows-proof.sh
+. "$(dirname "${BASH_SOURCE[0]}")/windows-proof.sh"
 # shellcheck source=tools/lib/window-driving.sh
 . "$project_root/tools/lib/window-driving.sh"
 # shellcheck source=tools/lib/form-geometry.sh
@@ -45,11 +45,11 @@ areas() {
     done
 }
 
-# start_program NAME [ARGUMENT...]: starts an installed program and waits for
+# start_windows_program NAME [ARGUMENT...]: starts an installed program and waits for
 # its window; sets program_pid and program_window, and fails when the window
 # does not map. The program's output goes to the logs' NAME.log, with the
 # windows that were mapped instead when its own is not.
-start_program() {
+start_windows_program() {
     local name="$1" log="$logs/$1.log"
     echo "== wine $name.exe ${*:2}" >>"$log"
     (cd "$progdir/bin" && exec wine "$name.exe" "${@:2}") </dev/null >>"$log" 2>&1 &

@@ -5,7 +5,8 @@
 # paths and registry, the signatures and the install. release.sh makes the
 # run's folder (WINDOWS_PROOF_RUN), the logs' (WINDOWS_PROOF_LOGS), Wine's
 # prefix and the private X server, and exports them.
-. "$(dirname "${BASH_SOURCE[0]}")/../../lib/project.sh"
+# shellcheck source=tools/lib/project.sh
+. "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 
 { [ -n "${WINDOWS_PROOF_RUN:-}" ] && [ -d "$WINDOWS_PROOF_RUN" ]; } \
     || fail "a step of tools/release/windows/release.sh, run by it"
