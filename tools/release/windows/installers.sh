@@ -231,18 +231,14 @@ fi
 
 # As winget runs a nullsoft installer: /S and the manifest's switch.
 before="$(user_state)"
-status=0
-timeout 300 wine "$installer" /S "$user_switch" >>"$logs/user.log" 2>&1 || status=$?
-wineserver -w
+install_silently "$installer" "$logs/user.log" "$user_switch"
 if [ "$status" -eq 0 ] && [ "$(user_state)" = "$before" ] && untouched; then
     pass "$version again for the current user, as winget runs it (/S $user_switch): exit code 0, the same files, shortcuts and entry"
 else
     flunk "$version again for the current user with /S $user_switch: exit code $status"
 fi
 if [ -n "$newer_installer" ]; then
-    status=0
-    timeout 300 wine "$newer_installer" /S "$user_switch" >>"$logs/user.log" 2>&1 || status=$?
-    wineserver -w
+    install_silently "$newer_installer" "$logs/user.log" "$user_switch"
     if [ "$status" -eq 0 ] && [ "$(user_version)" = "$newer_version" ] && untouched; then
         pass "$newer_version over $version for the current user: its one entry at $newer_version, in place, none for all users"
     else
