@@ -173,9 +173,8 @@ installed_version() {
     { wine reg query "$uninstall_key" /v DisplayVersion 2>/dev/null || true; } \
         | awk '$1 == "DisplayVersion" { print $3 }' | tr -d '\r'
 }
-# install_silently INSTALLER LOG [SWITCH...]: runs INSTALLER with /S (and the
-# switches) until Wine is done
-# with it; its exit code in $status.
+# install_silently INSTALLER LOG [SWITCH...]: runs INSTALLER with /S and the
+# switches until Wine is done with it; its exit code in $status.
 install_silently() {
     status=0
     timeout 300 wine "$1" /S "${@:3}" >>"$2" 2>&1 || status=$?
