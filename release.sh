@@ -128,7 +128,7 @@ steps_for release "$inputs" "$( ((${#replace[@]} == 0)) || echo anew)"
 # release's, which its pool keeps too, found when it runs.
 apt_repository_for() {
     local previous
-    previous=$(tools/release/debian/previous-release.sh "$1")
+    previous=$(tools/release/debian/previous-packages.sh "$1")
     read -ra previous <<<"$previous"
     tools/release/debian/apt-repository.sh "$(release_part apt)" "$(debian_suite "$1")" \
         "$(release_part "debian-$1")/${package_name}_"*.deb \
@@ -156,7 +156,7 @@ fi
 if making debian; then
     # shellcheck disable=SC2016 # expanded by the shell it starts
     add_step previous-release --background -- nice -n 19 bash -c \
-        'for release; do tools/release/debian/previous-release.sh "$release" >/dev/null; done' - "${debian_releases[@]}"
+        'for release; do tools/release/debian/previous-packages.sh "$release" >/dev/null; done' - "${debian_releases[@]}"
 fi
 if making debian || making arm64; then
     add_step "source package" --makes="$(release_part source)" -- with_public_keys tools/release/debian/source-package.sh
@@ -195,7 +195,7 @@ fi
 if making windows; then
     add_step "Qt for Windows ready" --awaits=windows-qt --
     add_step Windows --makes="$(release_part windows)" -- \
-        with_keys "${windows_key[@]}" -- tools/release/windows/release.sh
+        with_keys "${windows_key[@]}" -- tools/release/windows/make-and-prove.sh
 fi
 add_step "bills of materials" --makes="$release_folder/debian-*/*.deb.cdx.json" -- tools/release/bills-of-materials.sh
 add_step SHA256SUMS --makes="$release_folder/SHA256SUMS*" --makes="$release_folder/download-page.md" -- with_keys "${apt_key[@]}" -- tools/release/checksums.sh

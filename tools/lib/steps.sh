@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Sourced by ./test.sh, ./release.sh and tools/release/windows/release.sh:
+# Sourced by ./test.sh, ./release.sh and tools/release/windows/make-and-prove.sh:
 # the one way a command runs its steps. The command declares each step once,
 # in a table of add_step lines, then run_steps runs them in order:
 #   steps_for COMMAND [INPUTS [anew]]

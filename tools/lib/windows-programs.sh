@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # the names it sets are for the sourcing step
-# Sourced by the steps of tools/release/windows/release.sh that drive the
+# Sourced by the steps of tools/release/windows/make-and-prove.sh that drive the
 # installed programs' windows under Wine (program-windows.sh, dark-mode.sh):
 # each program's window, form and key, started, typed into from the keyboard
 # and pictured. Every rectangle measured and every Tab counted is read from
@@ -66,7 +66,7 @@ start_windows_program() {
 program_gone() { ! kill -0 "$program_pid" 2>/dev/null; }
 end_programs() {
     wineserver -k 2>/dev/null || true
-    wait_until 30 program_gone || flunk "a program still ran 30 s after Wine was told to end"
+    wait_until 30 program_gone || fail_check "a program still ran 30 s after Wine was told to end"
 }
 
 # press_tab N: moves the focus N controls on.

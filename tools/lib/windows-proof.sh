@@ -1,15 +1,15 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # the names it sets are for the sourcing step
 # Sourced by each step of the Windows release (tools/release/windows/*.sh,
-# run by release.sh there): the run they share, the rows they count, Wine's
-# paths and registry, the signatures and the install. release.sh makes the
+# run by make-and-prove.sh): the run they share, the rows they count, Wine's
+# paths and registry, the signatures and the install. make-and-prove.sh makes the
 # run's folder (WINDOWS_PROOF_RUN), the logs' (WINDOWS_PROOF_LOGS), Wine's
 # prefix and the private X server, and exports them.
 # shellcheck source=tools/lib/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 
 { [ -n "${WINDOWS_PROOF_RUN:-}" ] && [ -d "$WINDOWS_PROOF_RUN" ]; } \
-    || fail "a step of tools/release/windows/release.sh, run by it"
+    || fail "a step of tools/release/windows/make-and-prove.sh, run by it"
 run="$WINDOWS_PROOF_RUN"
 logs="$WINDOWS_PROOF_LOGS"
 build="$project_root/build/windows"
@@ -21,7 +21,7 @@ vendor="$(vendor_detail VENDOR_NAME)"
 passed=0
 failed=0
 pass() { echo "PASS: $*"; passed=$((passed + 1)); }
-flunk() { echo "FAIL: $*"; failed=$((failed + 1)); }
+fail_check() { echo "FAIL: $*"; failed=$((failed + 1)); }
 step_end() {
     echo "$passed $failed" >>"$run/tally"
     count windows-checks "$passed"

@@ -10,7 +10,7 @@
 # (tools/release/debian/in-root/upgrade-proof.sh says what each turn
 # proves). The repositories it serves are made here with
 # tools/release/debian/apt-repository.sh: the previous release
-# (tools/release/debian/previous-release.sh) with a stand-in apt-source
+# (tools/release/debian/previous-packages.sh) with a stand-in apt-source
 # package holding the release's key alone, signed with it; two tampered
 # copies of the release's repository; the release's own, whose apt-source
 # package holds the release's key and the next one (APT_NEXT_SIGNING_KEY);
@@ -85,7 +85,7 @@ for lines in add-by-hand add; do
         || fail "docs/packaging.md's apt:$lines lines do not name the vendor's address, $vendor_address (vendor.cmake's VENDOR_WEB)"
 done
 
-previous=$("$project_root/tools/release/debian/previous-release.sh" "$release")
+previous=$("$project_root/tools/release/debian/previous-packages.sh" "$release")
 standard=$(debian_root "$release" standard)
 
 # What the release's repository holds, to show the proof left it so.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/release.sh, after the install: the licences
+# Step of tools/release/windows/make-and-prove.sh, after the install: the licences
 # folder beside bin/ in the zip and in the installed folder (its notices,
 # each licence text they name, the Start-menu entry that opens them), and
 # the bill of materials of the zip and of the installer
@@ -8,7 +8,7 @@
 # SHA-256, every licence text there, the versions those of the files. The
 # two bills go beside the files in the release's windows folder; the
 # release's step "bills of materials" validates them.
-#   run by tools/release/windows/release.sh
+#   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
@@ -29,7 +29,7 @@ licensed() {
     if [ -s "$notices" ] && [ -s "$1/licences/components.json" ] && head -n1 "$notices" | grep -q '许可与版权声明'; then
         pass "$2: licences/ beside bin/, with NOTICES.txt and $(($(find "$1/licences" -name '*.txt' | wc -l) - 1)) licence texts"
     else
-        flunk "$2: no licences/NOTICES.txt beside bin/"
+        fail_check "$2: no licences/NOTICES.txt beside bin/"
     fi
 }
 licensed "$unzipped" "the zip"
@@ -37,7 +37,7 @@ licensed "$progdir" "installed"
 if [ -f "$menu/第三方许可声明.lnk" ]; then
     pass "Start menu: 第三方许可声明 beside the programs"
 else
-    flunk "no Start-menu entry 第三方许可声明 in $menu: $(find "$menu" -mindepth 1 -printf '%f ' 2>&1)"
+    fail_check "no Start-menu entry 第三方许可声明 in $menu: $(find "$menu" -mindepth 1 -printf '%f ' 2>&1)"
 fi
 echo "The installed folder under Wine:"
 (cd "$progdir" && find . -mindepth 1 -printf '  %P\n' | LC_ALL=C sort)
@@ -49,11 +49,11 @@ head -n 24 "$progdir/licences/NOTICES.txt" | sed 's/^/  | /'
 made() {
     local out="$part/${1##*/}.cdx.json"
     if ! python3 "$bill" windows "$1" "$2" "$out" >"$logs/bill-${1##*/}.log" 2>&1; then
-        flunk "no bill of materials for $3: $(tail -n1 "$logs/bill-${1##*/}.log")"
+        fail_check "no bill of materials for $3: $(tail -n1 "$logs/bill-${1##*/}.log")"
     elif python3 "$bill" check-windows "$out" "$2" >>"$logs/bill-${1##*/}.log" 2>&1; then
         pass "$3's bill of materials: $(tail -n1 "$logs/bill-${1##*/}.log")"
     else
-        flunk "$3's bill of materials does not hold: $(grep -m3 '^FAIL' "$logs/bill-${1##*/}.log" | tr '\n' ' ')"
+        fail_check "$3's bill of materials does not hold: $(grep -m3 '^FAIL' "$logs/bill-${1##*/}.log" | tr '\n' ' ')"
     fi
 }
 made "$zip" "$unzipped" "the zip"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/release.sh: the installer and the zip
+# Step of tools/release/windows/make-and-prove.sh: the installer and the zip
 # (build.sh, with the tests the proof runs under Wine, trust_probe and page_probe),
-# signed with the key release.sh hands it, copied into the release's
+# signed with the key make-and-prove.sh hands it, copied into the release's
 # windows folder (release_part windows in tools/lib/project.sh). Only the two
 # files go there: the keys stay in the run's folder.
-#   run by tools/release/windows/release.sh
+#   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"

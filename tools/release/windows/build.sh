@@ -6,12 +6,12 @@
 # lines printed are the paths of the installer and the zip.
 #   tools/release/windows/build.sh          everything, the tests that the
 #                                   Windows release runs under Wine
-#                                   (release.sh) among it
+#                                   (make-and-prove.sh) among it
 #   tools/release/windows/build.sh packages the installer and the zip alone, as a
 #                                   builder of the release makes them
 #   tools/release/windows/build.sh qt       only the cached Qt (prints its folder)
 #   tools/release/windows/build.sh source   only Qt's source: the one step that runs
-#                                   apt, so release.sh takes it before the rest
+#                                   apt, so ./release.sh takes it before the rest
 #                                   goes to the background; prints the folder
 #                                   holding its .dsc and the tarballs
 #   tools/release/windows/build.sh recipe   how Qt for Windows is built from that

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/release.sh: both installed programs under
+# Step of tools/release/windows/make-and-prove.sh: both installed programs under
 # Windows' dark mode (AppsUseLightTheme 0 in the prefix's registry).
 # Started with the toolkit's dark-mode option (-platform
 # windows:darkmode=2, on by default in later Qt releases), each window must
@@ -12,7 +12,7 @@
 # light, as Windows' own message boxes do: each is pictured
 # (windows-<program>-<box>-dark.png), its mean grey printed, and it must be
 # light with its text on it.
-#   run by tools/release/windows/release.sh
+#   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-programs.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-programs.sh"
@@ -32,7 +32,7 @@ expect_as_light() { # program light-shot dark-shot "name x y w h"...
         if [ "${l:-0}" -gt 0 ] && [ "$d" -gt 0 ] && same_look "$l" "$d" "$lg" "$dg"; then
             pass "$program in dark mode, ${rect[0]}: ink $d ($l in light mode) on $dg"
         else
-            flunk "$program in dark mode, ${rect[0]}: ink $d on $dg, in light mode $l on $lg"
+            fail_check "$program in dark mode, ${rect[0]}: ink $d on $dg, in light mode $l on $lg"
         fi
     done
 }
@@ -40,13 +40,13 @@ declare -A also_measured=([peakcalc]="" [dbmconv]=time)
 for name in peakcalc dbmconv; do
     shot="$shots/windows-$name-dark.png"
     if ! start_windows_program "$name" -platform windows:darkmode=2; then
-        flunk "$name.exe in dark mode mapped no window (see $logs/$name.log)"
+        fail_check "$name.exe in dark mode mapped no window (see $logs/$name.log)"
     elif show_example "$name" "windows-$name-dark.png"; then
         # shellcheck disable=SC2086 # none or one widget's name
         mapfile -t fields < <(areas "$name" ${also_measured[$name]})
         expect_as_light "$name" "$shots/windows-$name.png" "$shot" "${fields[@]}"
     else
-        flunk "$name in dark mode: the example's digits did not stand still in every value field (see $shot)"
+        fail_check "$name in dark mode: the example's digits did not stand still in every value field (see $shot)"
     fi
     end_programs
 done
@@ -66,25 +66,25 @@ expect_light_box() {
     shot="$shots/windows-$program-$box-dark.png"
     first="$(form_fields "${form[$program]}" | head -n1)"
     tabs="$(form_tabs "${form[$program]}" "$first" "$to")" \
-        || { flunk "no Tab stop $first or $to in ${form[$program]}"; return; }
+        || { fail_check "no Tab stop $first or $to in ${form[$program]}"; return; }
     if ! start_windows_program "$program"; then
-        flunk "$program.exe in dark mode mapped no window (see $logs/$program.log)"
+        fail_check "$program.exe in dark mode mapped no window (see $logs/$program.log)"
         return
     fi
     timeout 10 xdotool windowfocus --sync "$program_window" || true
     press_tab "$tabs"
     xdotool key Return
     if ! window="$(visible_window 20 --name "$window_title")"; then
-        flunk "$program in dark mode: $to opened no box titled $window_title"
+        fail_check "$program in dark mode: $to opened no box titled $window_title"
     elif ! steady_picture "$shot" "$window"; then
-        flunk "$program's $box box in dark mode did not hold still (see $shot)"
+        fail_check "$program's $box box in dark mode did not hold still (see $shot)"
     else
         grey=$(mean_grey "$shot")
         text=$(ink_on "$shot" "$(corner "$shot")" 0 0 "$(identify -format %w "$shot")" "$(identify -format %h "$shot")")
         if [ "$grey" -gt "$LightBoxGrey" ] && [ "$text" -ge "$MinInk" ]; then
             pass "$program's $box box in dark mode: light as Windows' own boxes, mean grey $grey, ink $text (windows-$program-$box-dark.png)"
         else
-            flunk "$program's $box box in dark mode: mean grey $grey, ink $text (see $shot)"
+            fail_check "$program's $box box in dark mode: mean grey $grey, ink $text (see $shot)"
         fi
     fi
     end_programs

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/release.sh: the release installed silently
+# Step of tools/release/windows/make-and-prove.sh: the release installed silently
 # under Wine, with its programs in Program Files, its Start-menu shortcuts
 # and its uninstaller in Apps & Features; every installed program and
 # library, and the uninstaller, verifying against the chain it was signed
@@ -7,7 +7,7 @@
 # with one byte changed and one with its signature taken off rejected by
 # both. The uninstall values with their documented types, and no
 # uninstaller's shortcut. Notes the fresh install's shortcuts and files for installers.sh.
-#   run by tools/release/windows/release.sh
+#   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
@@ -16,17 +16,17 @@ install_silently "$installer" "$logs/install.log"
 if [ -f "$progdir/bin/peakcalc.exe" ] && [ -f "$progdir/bin/dbmconv.exe" ]; then
     pass "silent install into Program Files"
 else
-    flunk "silent install: no programs in $progdir/bin (see $logs/install.log)"
+    fail_check "silent install: no programs in $progdir/bin (see $logs/install.log)"
 fi
 if [ -f "$menu/峰值功率计算.lnk" ] && [ -f "$menu/光功率转换器.lnk" ]; then
     pass "Start-menu shortcuts 峰值功率计算 and 光功率转换器"
 else
-    flunk "Start-menu shortcuts missing: $(find "$menu" -mindepth 1 -printf '%f ' 2>&1)"
+    fail_check "Start-menu shortcuts missing: $(find "$menu" -mindepth 1 -printf '%f ' 2>&1)"
 fi
 if { wine reg query "$uninstall_key" /v UninstallString 2>/dev/null || true; } | grep -qi 'Uninstall.exe'; then
     pass "uninstaller registered in Apps & Features"
 else
-    flunk "no uninstaller registered under $uninstall_key"
+    fail_check "no uninstaller registered under $uninstall_key"
 fi
 # The values Windows and deployment tools read, with the types Windows
 # documents, as regedit exports them.
@@ -41,31 +41,31 @@ size="$(sed -n 's/^"EstimatedSize"=dword:\([0-9a-f]*\)$/\1/p' <<<"$entry")"
 if [ -z "$missing" ] && [ -n "$size" ] && [ $((16#$size)) -gt 0 ]; then
     pass "uninstall values: NoModify and NoRepair DWORD 1, EstimatedSize DWORD $((16#$size)) KB, InstallLocation and QuietUninstallString strings"
 else
-    flunk "uninstall values: lacking${missing:- nothing}, EstimatedSize ${size:-none}"
+    fail_check "uninstall values: lacking${missing:- nothing}, EstimatedSize ${size:-none}"
 fi
 lnk="$(shortcuts | tr '\n' ' ')"
 if [ "$(shortcuts | wc -l)" -eq "${#menu_entries[@]}" ] && ! grep -qi 'Uninstall' <<<"$lnk"; then
     pass "the Start menu holds the programs' and the notices' shortcuts alone, no English Uninstall.lnk: $lnk"
 else
-    flunk "the Start menu holds: $lnk"
+    fail_check "the Start menu holds: $lnk"
 fi
 shortcuts >"$run/fresh-shortcuts"
 installed_files >"$run/fresh-files"
 
 # --- The installed files' signatures ------------------------------------------
 mapfile -t installed < <(pe_files "$progdir")
-refused="$(all_verify "${installed[@]}")"
-if [ -f "$progdir/Uninstall.exe" ] && [ -z "$refused" ]; then
+unverified="$(all_verify "${installed[@]}")"
+if [ -f "$progdir/Uninstall.exe" ] && [ -z "$unverified" ]; then
     pass "osslsigncode: each installed program and library, and Uninstall.exe, verifies against $chain_name"
 else
-    flunk "osslsigncode: installed, ${refused:-no Uninstall.exe} does not verify"
+    fail_check "osslsigncode: installed, ${unverified:-no Uninstall.exe} does not verify"
 fi
 answers="$(trust "${installed[@]}")"
-refused="$(untrusted <<<"$answers")"
-if [ "$(grep -c . <<<"$answers")" -eq "${#installed[@]}" ] && [ -z "$refused" ]; then
+unverified="$(untrusted <<<"$answers")"
+if [ "$(grep -c . <<<"$answers")" -eq "${#installed[@]}" ] && [ -z "$unverified" ]; then
     pass "WinVerifyTrust under Wine: each installed program and library, and Uninstall.exe, signed, by $signer_name"
 else
-    flunk "WinVerifyTrust under Wine, installed: ${refused:-no answer for some files}"
+    fail_check "WinVerifyTrust under Wine, installed: ${unverified:-no answer for some files}"
 fi
 
 # A copy of peakcalc.exe with one byte of its code changed, and one with its
@@ -88,7 +88,7 @@ for copy in tampered unsigned; do
         && [ "$answer" = "${copy_answer[$copy]%% *}" ]; then
         pass "${copy_name[$copy]} of peakcalc.exe rejected: osslsigncode \"${copy_said[$copy]}\", WinVerifyTrust ${copy_answer[$copy]#* }"
     else
-        flunk "${copy_name[$copy]} of peakcalc.exe: osslsigncode $(grep -m1 -E 'MISMATCH|No signature|Succeeded|Failed' "$run/verify.log"), WinVerifyTrust ${answer:-no answer}"
+        fail_check "${copy_name[$copy]} of peakcalc.exe: osslsigncode $(grep -m1 -E 'MISMATCH|No signature|Succeeded|Failed' "$run/verify.log"), WinVerifyTrust ${answer:-no answer}"
     fi
 done
 step_end

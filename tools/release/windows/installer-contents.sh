@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/release.sh: what Windows and an IT reviewer
+# Step of tools/release/windows/make-and-prove.sh: what Windows and an IT reviewer
 # read from the installer. Every file inside it (the programs and libraries,
 # the uninstaller, NSIS's plugins it unpacks and loads) verifies against the
 # chain it was signed under, and so does each plugin inside the
@@ -7,7 +7,7 @@
 # version resource with the product, the vendor and the version, in Chinese
 # and English; the installer's manifest asks for highestAvailable, so a user
 # without an administrator can install for themselves.
-#   run by tools/release/windows/release.sh
+#   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
@@ -15,18 +15,18 @@ set -euo pipefail
 inside="$run/inside-installer"
 rm -rf "$inside"
 7z x -y -o"$inside" "$installer" >"$logs/installer-contents-7z.log" 2>&1 \
-    || flunk "7z could not unpack the installer (see $logs/installer-contents-7z.log)"
+    || fail_check "7z could not unpack the installer (see $logs/installer-contents-7z.log)"
 # The uninstaller unpacks plugins of its own.
 7z x -y -o"$inside/uninstaller" "$inside/Uninstall.exe" >>"$logs/installer-contents-7z.log" 2>&1 \
-    || flunk "7z could not unpack the uninstaller (see $logs/installer-contents-7z.log)"
+    || fail_check "7z could not unpack the uninstaller (see $logs/installer-contents-7z.log)"
 mapfile -t packed < <(pe_files "$inside")
 plugins="$(find "$inside" -path '*PLUGINSDIR/*.dll' -printf '%P ')"
-refused="$(all_verify "${packed[@]}")"
-if [ -f "$inside/Uninstall.exe" ] && [ -n "$plugins" ] && [ -z "$refused" ]; then
+unverified="$(all_verify "${packed[@]}")"
+if [ -f "$inside/Uninstall.exe" ] && [ -n "$plugins" ] && [ -z "$unverified" ]; then
     pass "osslsigncode: each of the ${#packed[@]} programs and libraries inside the installer and its uninstaller verifies against $chain_name, the uninstaller and NSIS's plugins among them"
     echo "  NSIS's plugins: $plugins"
 else
-    flunk "osslsigncode, inside the installer: ${refused:-no uninstaller or no plugins} does not verify"
+    fail_check "osslsigncode, inside the installer: ${unverified:-no uninstaller or no plugins} does not verify"
 fi
 for file in "${packed[@]}"; do
     osslsigncode verify -CAfile "$chain" -in "$file" 2>&1 | grep -E '^(Signature verification|Number of verified)' \
@@ -53,7 +53,7 @@ for file in "$installer" "$inside/Uninstall.exe"; do
     if [ -z "$missing" ]; then
         pass "${file##*/}: a version resource in Chinese and English: $(grep -E '^(ProductName|CompanyName|ProductVersion|FileDescription)=' <<<"$strings" | sort -u | tr '\n' ' ')"
     else
-        flunk "${file##*/}: its version resource lacks$missing"
+        fail_check "${file##*/}: its version resource lacks$missing"
     fi
 done
 
@@ -61,6 +61,6 @@ level="$(wrestool -x --raw --type=24 "$installer" | grep -o 'level="[A-Za-z]*"' 
 if [ "$level" = 'level="highestAvailable"' ]; then
     pass "the installer's manifest asks for $level (1.1.0's asked for requireAdministrator)"
 else
-    flunk "the installer's manifest asks for ${level:-no execution level}"
+    fail_check "the installer's manifest asks for ${level:-no execution level}"
 fi
 step_end

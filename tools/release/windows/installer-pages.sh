@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/release.sh: the installer as a person runs
+# Step of tools/release/windows/make-and-prove.sh: the installer as a person runs
 # it, in a Chinese and in an English locale, each page pictured
 # (build/windows/screenshots/windows-installer-<zh|en>-<page>.png) and its
 # texts, read from the window by page_probe, checked for that language's:
 # NSIS's own SimpChinese or English pages, the vendor's name in the footer.
 # Return goes from page to page as far as the install; then the uninstaller
 # the same way, its confirmation and its end, after which nothing is left.
-#   run by tools/release/windows/release.sh
+#   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
@@ -52,7 +52,7 @@ walk() {
         IFS='|' read -r name zh en <<<"$page"
         if [ "$language" = zh ]; then title="$zh" other="$en"; else title="$en" other="$zh"; fi
         if ! wait_until 60 shows "$title"; then
-            flunk "$language, page $name: no window shows \"$title\" (it shows: $(page_texts | tr '\n' '|'))"
+            fail_check "$language, page $name: no window shows \"$title\" (it shows: $(page_texts | tr '\n' '|'))"
             return 1
         fi
         window="$(visible_window 10 --name 激光计算器)" || true
@@ -64,7 +64,7 @@ walk() {
         if grep -qF "$footer" <<<"$texts" && ! grep -qF "$other" <<<"$texts"; then
             pass "$language, page $name: \"$title\"$said (windows-installer-$language-$name.png)"
         else
-            flunk "$language, page $name: $(tr '\n' '|' <<<"$texts")"
+            fail_check "$language, page $name: $(tr '\n' '|' <<<"$texts")"
         fi
         timeout 10 xdotool windowfocus --sync "$window" || true
         xdotool key Return
@@ -89,14 +89,14 @@ for language in zh en; do
         && [ -f "$progdir/bin/peakcalc.exe" ]; then
         pass "$language: Return through the installer's ${#pages[@]} pages installs, exit code 0"
     else
-        flunk "$language: the installer run through its pages: exit code $(cat "$run/pages-status" 2>/dev/null || echo none)"
+        fail_check "$language: the installer run through its pages: exit code $(cat "$run/pages-status" 2>/dev/null || echo none)"
     fi
     wait
     env "${environment[@]}" wine "$progdir/Uninstall.exe" >>"$logs/installer-pages.log" 2>&1 || true
     if walk "$language" "${uninstall_pages[@]}" && wait_until 60 progdir_gone; then
         pass "$language: Return through the uninstaller's pages uninstalls"
     else
-        flunk "$language: the uninstaller run through its pages left $progdir"
+        fail_check "$language: the uninstaller run through its pages left $progdir"
     fi
     wineserver -w
 done

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/release.sh: installers over each other and
+# Step of tools/release/windows/make-and-prove.sh: installers over each other and
 # the uninstall, on the install install.sh made. The release's installer
 # again reinstalls to the same state; a silent uninstall leaves nothing of
 # the programs, in the registry neither. The previous release as it shipped
-# (previous-release.sh) installed, then this one over it: one entry in Apps &
+# (previous-installer.sh) installed, then this one over it: one entry in Apps &
 # Features with the new version, the shortcuts a fresh install has, and the
 # installed files a fresh install's, byte for byte, none of the previous
 # release's left. Then a newer build of this release (other-builders.sh) over
@@ -14,7 +14,7 @@
 # the newer one over it, the refusal, the uninstall, HKLM and Program Files
 # untouched. The sheet's lines (docs/windows.md) and the winget manifest's
 # switches and entry are the ones run and compared.
-#   run by tools/release/windows/release.sh
+#   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
@@ -37,7 +37,7 @@ run_sheet "install for all users" "$installer" "$logs/reinstall.log"
 if [ "$status" = 0 ] && unchanged; then
     pass "$version again over $version by the sheet's line for all users reinstalls cleanly: exit code 0, the same files, shortcuts and entry"
 else
-    flunk "$version again over $version by the sheet's line for all users: exit code $status, $(said_of_install)"
+    fail_check "$version again over $version by the sheet's line for all users: exit code $status, $(said_of_install)"
 fi
 # detected TASK VERSION: the sheet's detection rule finds VERSION.
 detected() {
@@ -47,7 +47,7 @@ detected() {
 if detected "detect the install for all users" "$version"; then
     pass "the sheet's detection rule for all users finds DisplayVersion $version"
 else
-    flunk "the sheet's detection rule for all users: exit code $status, $(tr -d '\r' <"$run/sheet-said" | tr '\n' ' ')"
+    fail_check "the sheet's detection rule for all users: exit code $status, $(tr -d '\r' <"$run/sheet-said" | tr '\n' ' ')"
 fi
 
 # --- Silent uninstall ---------------------------------------------------------
@@ -59,19 +59,19 @@ expect_nothing_left() {
     # By the sheet's lines, which wait for the uninstaller (_?=) and then
     # take it and its folder away.
     run_sheet "uninstall for all users, waiting until it has finished" "$installer" "$logs/uninstall.log"
-    [ "$status" = 0 ] || flunk "$1: the sheet's uninstall line gave exit code $status"
+    [ "$status" = 0 ] || fail_check "$1: the sheet's uninstall line gave exit code $status"
     left="$( { [ ! -e "$progdir" ] || echo "$progdir"; [ ! -e "$menu" ] || echo "$menu";
                ! wine reg query "$uninstall_key" >/dev/null 2>&1 || echo "$uninstall_key"; } )"
     if [ -z "$left" ]; then
         pass "$1 leaves nothing of the programs"
     else
-        flunk "$1 left: $(tr '\n' ' ' <<<"$left") (see $logs/uninstall.log)"
+        fail_check "$1 left: $(tr '\n' ' ' <<<"$left") (see $logs/uninstall.log)"
     fi
     added="$(registry_keys | comm -13 "$run/registry-before" -)"
     if [ -z "$added" ]; then
         pass "$1: the registry holds every key it held before the install and no other, none of $vendor's"
     else
-        flunk "$1 left in the registry: $(tr '\n' ' ' <<<"$added")"
+        fail_check "$1 left in the registry: $(tr '\n' ' ' <<<"$added")"
     fi
 }
 expect_nothing_left "silent uninstall"
@@ -80,11 +80,11 @@ expect_nothing_left "silent uninstall"
 # file_names: the names in installed_files' lines on the input.
 file_names() { sed 's/^[0-9a-f]*  //'; }
 if [ -z "$previous_installer" ]; then
-    flunk "no installer of $previous_version to upgrade from (other-builders.sh failed)"
+    fail_check "no installer of $previous_version to upgrade from (other-builders.sh failed)"
 else
     install_silently "$previous_installer" "$logs/upgrade.log"
     if [ "$status" -ne 0 ] || [ "$(installed_version)" != "$previous_version" ]; then
-        flunk "the $previous_version release did not install (see $logs/upgrade.log)"
+        fail_check "the $previous_version release did not install (see $logs/upgrade.log)"
     else
         mapfile -t previous_files < <(installed_files | file_names)
         mapfile -t previous_only < <(comm -23 <(printf '%s\n' "${previous_files[@]}") <(file_names <"$run/fresh-files"))
@@ -95,12 +95,12 @@ else
             && [ "$shown" = "激光计算器 $version" ]; then
             pass "$version over $previous_version with /S: one entry in Apps & Features, \"$shown\""
         else
-            flunk "$version over $previous_version with /S: exit code $status, $entries entries, \"$shown\" at version $(installed_version)"
+            fail_check "$version over $previous_version with /S: exit code $status, $entries entries, \"$shown\" at version $(installed_version)"
         fi
         if [ "$(shortcuts)" = "$(cat "$run/fresh-shortcuts")" ]; then
             pass "$version over $previous_version: one set of shortcuts, as a fresh install's"
         else
-            flunk "$version over $previous_version: shortcuts $(shortcuts | tr '\n' ' ')"
+            fail_check "$version over $previous_version: shortcuts $(shortcuts | tr '\n' ' ')"
         fi
         # What only the previous release installed, named; where it installed
         # nothing this one does not, each of its files must be replaced.
@@ -114,26 +114,26 @@ else
             && [ -f "$progdir/bin/dbmconv.exe" ]; then
             pass "$version over $previous_version: the installed files a fresh install's, byte for byte: $stale, both programs in place"
         else
-            flunk "$version over $previous_version: the installed files are not a fresh install's${stale_left:+ (still there: $stale_left)}"
+            fail_check "$version over $previous_version: the installed files are not a fresh install's${stale_left:+ (still there: $stale_left)}"
         fi
     fi
 fi
 
 # --- No silent downgrade ------------------------------------------------------
 if [ -z "$newer_installer" ]; then
-    flunk "no newer installer to refuse to replace (other-builders.sh failed)"
+    fail_check "no newer installer to refuse to replace (other-builders.sh failed)"
 else
     newer_version="$(version_of "$newer_installer")"
     install_silently "$newer_installer" "$logs/downgrade.log"
     if [ "$status" -ne 0 ] || [ "$(installed_version)" != "$newer_version" ]; then
-        flunk "$newer_version did not install over $version (see $logs/downgrade.log)"
+        fail_check "$newer_version did not install over $version (see $logs/downgrade.log)"
     else
         before="$(install_state)"
         install_silently "$installer" "$logs/downgrade.log"
         if [ "$status" -ne 0 ] && unchanged; then
             pass "the $version installer over $newer_version with /S refuses: exit code $status, nothing changed"
         else
-            flunk "the $version installer over $newer_version with /S: exit code $status, $(said_of_install)"
+            fail_check "the $version installer over $newer_version with /S: exit code $status, $(said_of_install)"
         fi
 
         # As a person runs it: a message box says why, a key closes it.
@@ -153,10 +153,10 @@ else
                 && [ "$status" -ne 0 ] && unchanged; then
                 pass "run by a person, the $version installer over $newer_version says why it refuses in a box (\"$box_title\"), Return closes it: exit code $status, nothing changed"
             else
-                flunk "run by a person, the $version installer over $newer_version: $(refusal_ended && echo "exit code $(cat "$run/refusal-status")" || echo "still running after Return"), $(said_of_install)"
+                fail_check "run by a person, the $version installer over $newer_version: $(refusal_ended && echo "exit code $(cat "$run/refusal-status")" || echo "still running after Return"), $(said_of_install)"
             fi
         else
-            flunk "run by a person, the $version installer over $newer_version showed no message box in 60 s ($(refusal_ended && echo "it ended with exit code $(cat "$run/refusal-status")" || echo "still running"); windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ';'); see $logs/downgrade.log)"
+            fail_check "run by a person, the $version installer over $newer_version showed no message box in 60 s ($(refusal_ended && echo "it ended with exit code $(cat "$run/refusal-status")" || echo "still running"); windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ';'); see $logs/downgrade.log)"
         fi
         wineserver -k 2>/dev/null || true
         wineserver -w
@@ -205,12 +205,12 @@ if [ "$status" = 0 ] && [ -f "$user_progdir/bin/peakcalc.exe" ] && [ -f "$user_p
     && grep -qxF "\"InstallLocation\"=\"$user_location\"" <<<"$entry"; then
     pass "the sheet's line for the current user installs into %LOCALAPPDATA%\\Programs\\$package_name, the user's Start menu and $user_key"
 else
-    flunk "the sheet's line for the current user: exit code $status, programs, shortcuts or entry missing (see $logs/user.log)"
+    fail_check "the sheet's line for the current user: exit code $status, programs, shortcuts or entry missing (see $logs/user.log)"
 fi
 if untouched && [ "$(registry_keys | grep -i '^\[HKEY_LOCAL_MACHINE')" = "$machine_keys" ]; then
     pass "for the current user: HKLM's keys, its uninstall entries, Program Files and ProgramData untouched"
 else
-    flunk "for the current user: changed for all users: $(diff <(echo "$machine_before") <(machine_state) | grep '^[<>]' | head -5 | tr '\n' ' ')"
+    fail_check "for the current user: changed for all users: $(diff <(echo "$machine_before") <(machine_state) | grep '^[<>]' | head -5 | tr '\n' ' ')"
 fi
 # The entry as the manifest gives it, under the key its ProductCode names.
 shown=""
@@ -221,12 +221,12 @@ done
 if [ -n "$entry" ] && [ -z "$shown" ]; then
     pass "the manifest's ProductCode $product_code names the entry the installer writes, with the manifest's DisplayName, Publisher and DisplayVersion"
 else
-    flunk "the manifest and the entry under $user_key differ:${shown:- no entry}"
+    fail_check "the manifest and the entry under $user_key differ:${shown:- no entry}"
 fi
 if detected "detect the install for the current user" "$version"; then
     pass "the sheet's detection rule for the current user finds DisplayVersion $version"
 else
-    flunk "the sheet's detection rule for the current user: exit code $status"
+    fail_check "the sheet's detection rule for the current user: exit code $status"
 fi
 
 # As winget runs a nullsoft installer: /S and the manifest's switch.
@@ -235,21 +235,21 @@ install_silently "$installer" "$logs/user.log" "$user_switch"
 if [ "$status" -eq 0 ] && [ "$(user_state)" = "$before" ] && untouched; then
     pass "$version again for the current user, as winget runs it (/S $user_switch): exit code 0, the same files, shortcuts and entry"
 else
-    flunk "$version again for the current user with /S $user_switch: exit code $status"
+    fail_check "$version again for the current user with /S $user_switch: exit code $status"
 fi
 if [ -n "$newer_installer" ]; then
     install_silently "$newer_installer" "$logs/user.log" "$user_switch"
     if [ "$status" -eq 0 ] && [ "$(user_version)" = "$newer_version" ] && untouched; then
         pass "$newer_version over $version for the current user: its one entry at $newer_version, in place, none for all users"
     else
-        flunk "$newer_version over $version for the current user: exit code $status, version $(user_version)"
+        fail_check "$newer_version over $version for the current user: exit code $status, version $(user_version)"
     fi
     before="$(user_state)"
     run_sheet "install for the current user" "$installer" "$logs/user.log"
     if [ "$status" = "$downgrade_code" ] && [ "$(user_state)" = "$before" ] && untouched; then
         pass "the $version installer over $newer_version by the sheet's line for the current user refuses: exit code $status, the manifest's downgrade code, nothing changed"
     else
-        flunk "the $version installer over $newer_version for the current user: exit code $status (the manifest's downgrade code is $downgrade_code)"
+        fail_check "the $version installer over $newer_version for the current user: exit code $status (the manifest's downgrade code is $downgrade_code)"
     fi
 fi
 run_sheet "uninstall for the current user, waiting until it has finished" "$installer" "$logs/user.log"
@@ -259,6 +259,6 @@ added="$(registry_keys | comm -13 "$run/registry-before" -)"
 if [ "$status" = 0 ] && [ -z "$left" ] && [ -z "$added" ] && untouched; then
     pass "the sheet's uninstall for the current user leaves nothing of the programs, the registry as before the first install, HKLM and Program Files untouched"
 else
-    flunk "the sheet's uninstall for the current user: exit code $status, left: $(tr '\n' ' ' <<<"$left$added")"
+    fail_check "the sheet's uninstall for the current user: exit code $status, left: $(tr '\n' ' ' <<<"$left$added")"
 fi
 step_end

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/release.sh, run beside the proof under Wine:
+# Step of tools/release/windows/make-and-prove.sh, run beside the proof under Wine:
 # the other installers the proof needs, each made as a builder of a release
 # makes it (build.sh packages, without the tests), in clones of this checkout
 # as it stands in build/windows-builders/, kept when a row fails:
@@ -11,9 +11,9 @@
 #             unsigned: the install the release's own installer must not
 #             replace; without a key it must say so and sign nothing
 #   previous  the previous release's installer as it shipped
-#             (previous-release.sh, cached)
+#             (previous-installer.sh, cached)
 # Their installers' paths go into the run's folder for installers.sh.
-#   run by tools/release/windows/release.sh
+#   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
@@ -49,12 +49,12 @@ make_newer() {
     mv security.newer SECURITY.md
 }
 
-# In this step's process group, which release.sh's exit ends whole.
+# In this step's process group, which make-and-prove.sh's exit ends whole.
 (umask 077; TZ=Asia/Shanghai build_elsewhere again) >"$elsewhere/again.log" 2>&1 &
 again=$!
 (unset WINDOWS_SIGN_PKCS12 WINDOWS_SIGN_PASSWORD_FILE; build_elsewhere newer make_newer) >"$elsewhere/newer.log" 2>&1 &
 newer=$!
-"$project_root/tools/release/windows/previous-release.sh" >"$elsewhere/previous.log" 2>&1 &
+"$project_root/tools/release/windows/previous-installer.sh" >"$elsewhere/previous.log" 2>&1 &
 previous=$!
 
 # unsigned_alike A B: the zip or installer A holds the same files as B, each
@@ -97,33 +97,33 @@ if wait "$again"; then
         if unsigned_alike "$installer" "$again_installer" && unsigned_alike "$zip" "$again_zip"; then
             pass "the timestamped installer and zip: every file in them the same bytes from a second builder in another folder, with umask 077, in another time zone, once the signatures are taken off"
         else
-            flunk "with the signatures taken off, a file in the installer or zip differs from the second builder's"
+            fail_check "with the signatures taken off, a file in the installer or zip differs from the second builder's"
         fi
     elif cmp -s "$installer" "$again_installer" && cmp -s "$zip" "$again_zip"; then
         pass "the signed installer and zip: the same bytes from a second builder in another folder, with umask 077, in another time zone"
     else
-        flunk "the signed installer or zip differs from the second builder's"
+        fail_check "the signed installer or zip differs from the second builder's"
     fi
     sha256sum "$installer" "$again_installer" "$zip" "$again_zip" | sed "s|  $project_root/|  |"
 else
-    flunk "the second builder failed (see $elsewhere/again.log)"
+    fail_check "the second builder failed (see $elsewhere/again.log)"
 fi
 
 if wait "$newer"; then
     newer_installer="$(tail -n2 "$elsewhere/newer.log" | head -n1)"
     said="$(grep -m1 '^Not signed:' "$elsewhere/newer.log" || true)"
     if [ "$(version_of "$newer_installer")" != "$newer_version" ]; then
-        flunk "the newer build made version $(version_of "$newer_installer"), not $newer_version"
+        fail_check "the newer build made version $(version_of "$newer_installer"), not $newer_version"
     elif [ -n "$said" ] && ! verifies "$newer_installer" && grep -qF "No signature found" "$run/verify.log"; then
         pass "without a key, the build says so in one line (\"$said\") and signs nothing"
         # Kept in the run's folder: the builders' go when every row passes.
         cp "$newer_installer" "$run/"
         echo "$run/${newer_installer##*/}" >"$run/newer-installer"
     else
-        flunk "the build without a key: ${said:-no line saying it is not signed}, osslsigncode $(grep -m1 -E 'No signature|Succeeded|Failed' "$run/verify.log")"
+        fail_check "the build without a key: ${said:-no line saying it is not signed}, osslsigncode $(grep -m1 -E 'No signature|Succeeded|Failed' "$run/verify.log")"
     fi
 else
-    flunk "building $newer_version failed (see $elsewhere/newer.log)"
+    fail_check "building $newer_version failed (see $elsewhere/newer.log)"
 fi
 
 if wait "$previous"; then
@@ -131,7 +131,7 @@ if wait "$previous"; then
     echo "$previous_version, as it shipped:"
     sha256sum "$(cat "$run/previous-installer")"
 else
-    flunk "building the previous release, $previous_version, failed (see $elsewhere/previous.log)"
+    fail_check "building the previous release, $previous_version, failed (see $elsewhere/previous.log)"
 fi
 
 [ "$failed" -ne 0 ] || rm -rf "$elsewhere"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/release.sh: each installed program started
+# Step of tools/release/windows/make-and-prove.sh: each installed program started
 # under Wine and its window mapped under its title; the example each is
 # shown with (tools/lib/examples.sh) typed in from the keyboard, and a
 # screenshot of the answer (windows-<program>.png); each value field's
 # digits whole inside it and as tall as the field's font draws them; on
 # dbmconv, the logo showing through its button and the About box opened from
 # it with Tab and Return.
-#   run by tools/release/windows/release.sh
+#   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-programs.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-programs.sh"
@@ -24,7 +24,7 @@ expect_whole_digits() { # shot program "name x y w h"...
             && [ $((top + rows)) -lt "${rect[4]}" ]; then
             pass "$program ${rect[0]}: digits $rows rows tall, from row $top"
         else
-            flunk "$program ${rect[0]}: digits $rows rows tall from row $top, on Linux $LinuxDigitRows"
+            fail_check "$program ${rect[0]}: digits $rows rows tall from row $top, on Linux $LinuxDigitRows"
         fi
     done
 }
@@ -38,7 +38,7 @@ expect_logo_through_button() { # shot
     if [ "$spread" = 1 ]; then
         pass "the logo shows through its button"
     else
-        flunk "the logo button hides the logo"
+        fail_check "the logo button hides the logo"
     fi
 }
 
@@ -46,20 +46,20 @@ expect_logo_through_button() { # shot
 expect_about_box_from_logo() {
     local tabs
     tabs="$(form_tabs "${form[dbmconv]}" "${key[dbmconv]}" "$logo_button")" \
-        || { flunk "no Tab stop ${key[dbmconv]} or $logo_button in ${form[dbmconv]}"; return; }
+        || { fail_check "no Tab stop ${key[dbmconv]} or $logo_button in ${form[dbmconv]}"; return; }
     press_tab "$tabs"
     xdotool key Return
     if visible_window 20 --name "$about_title" >/dev/null; then
         pass "the logo opens the About box"
     else
-        flunk "the logo opened no About box"
+        fail_check "the logo opened no About box"
     fi
 }
 
 rm -f "$logs"/{peakcalc,dbmconv}.log
 for name in peakcalc dbmconv; do
     if ! start_windows_program "$name"; then
-        flunk "$name.exe mapped no window titled ${title[$name]} (see $logs/$name.log)"
+        fail_check "$name.exe mapped no window titled ${title[$name]} (see $logs/$name.log)"
     else
         pass "$name.exe maps its window ${title[$name]}"
         shot="$shots/windows-$name.png"
@@ -72,7 +72,7 @@ for name in peakcalc dbmconv; do
                 expect_about_box_from_logo
             fi
         else
-            flunk "$name: the example's digits did not stand still in every value field (see $shot)"
+            fail_check "$name: the example's digits did not stand still in every value field (see $shot)"
         fi
     fi
     end_programs

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/release.sh: the Corresponding Source of the
+# Step of tools/release/windows/make-and-prove.sh: the Corresponding Source of the
 # Qt the Windows files ship, in the release's windows/qt-source/: Debian's
 # qt6-base source package exactly as build.sh fetched and built it (.dsc,
 # .orig.tar.xz, .debian.tar.xz), each file checked against the .dsc's
@@ -8,7 +8,7 @@
 # (build.sh recipe), so publishing Qt's source needs nothing of the
 # vendor's. The second builder (other-builders.sh) builds Qt from these
 # anew and makes the same bytes.
-#   run by tools/release/windows/release.sh
+#   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
@@ -33,7 +33,7 @@ printf '  %s\n' "${listed[@]}"
 if (cd "$out" && printf '%s\n' "${listed[@]}" | sha256sum --check --strict --quiet); then
     pass "qt-source/: $(basename "$dsc") and the ${#listed[@]} files it names, each matching the .dsc's SHA-256"
 else
-    flunk "qt-source/: a file differs from $(basename "$dsc")'s SHA-256"
+    fail_check "qt-source/: a file differs from $(basename "$dsc")'s SHA-256"
 fi
 
 again="$run/qt-source-again"
@@ -42,7 +42,7 @@ if dpkg-source --no-copy -x "$out/$(basename "$dsc")" "$again" >"$logs/qt-source
     && diff -r --no-dereference "$again" "$unpacked" >"$logs/qt-source-diff.log" 2>&1; then
     pass "unpacked afresh by dpkg-source -x, the source is the tree the build of Qt used, file for file"
 else
-    flunk "the source unpacked afresh differs from the tree Qt was built from (see $logs/qt-source-unpack.log, $logs/qt-source-diff.log)"
+    fail_check "the source unpacked afresh differs from the tree Qt was built from (see $logs/qt-source-unpack.log, $logs/qt-source-diff.log)"
 fi
 rm -rf "$again"
 
@@ -50,7 +50,7 @@ rm -rf "$again"
 if grep -qF "/configure -prefix PREFIX -release" "$out/qt-build-recipe.txt" && grep -qF "set(CMAKE_SYSTEM_NAME" "$out/qt-build-recipe.txt"; then
     pass "qt-source/qt-build-recipe.txt: the configure options, the toolchain file and the flags that built the DLLs"
 else
-    flunk "qt-source/qt-build-recipe.txt lacks the configure options or the toolchain file"
+    fail_check "qt-source/qt-build-recipe.txt lacks the configure options or the toolchain file"
 fi
 (cd "$out" && sha256sum -- * | sed 's/^/  /')
 step_end

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/release.sh: the release's signatures before
+# Step of tools/release/windows/make-and-prove.sh: the release's signatures before
 # it is installed. Every program and library in the zip, and the installer
 # with the product's name as its description, verify against the chain the
 # release was signed under (signing-certificate.sh); WinVerifyTrust under Wine
 # (trust_probe) takes the installer as signed by the signer. Then notes
 # Wine's registry as it stands before the install, for the uninstalls to
 # leave it so.
-#   run by tools/release/windows/release.sh
+#   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
@@ -21,13 +21,13 @@ refused="$(all_verify "${zipped[@]}")"
 if ((${#zipped[@]})) && [ -z "$refused" ]; then
     pass "osslsigncode: each program and library in the zip verifies against $chain_name (${#zipped[@]} files)"
 else
-    flunk "osslsigncode: in the zip, ${refused:-no program or library} does not verify"
+    fail_check "osslsigncode: in the zip, ${refused:-no program or library} does not verify"
 fi
 if verifies "$installer" && grep -qF "Text description: 激光计算器" "$run/verify.log" \
     && grep -qF "Subject: $signer_subject" "$run/verify.log"; then
     pass "osslsigncode: the installer verifies, signed by $signer_name for 激光计算器, SHA-256"
 else
-    flunk "osslsigncode: the installer does not verify as signed by $signer_name: $(grep -m1 -E 'MISMATCH|No signature|Failed|error' "$run/verify.log")"
+    fail_check "osslsigncode: the installer does not verify as signed by $signer_name: $(grep -m1 -E 'MISMATCH|No signature|Failed|error' "$run/verify.log")"
 fi
 cp "$run/verify.log" "$logs/installer-verify.log"
 
@@ -43,7 +43,7 @@ if [ -s "$run/keys/timestamp-url" ]; then
     if [ -z "$untimed" ]; then
         pass "every signature timestamped by $(cat "$run/keys/timestamp-url") (RFC 3161), each timestamp verifying: the installer's $(sed -n 's/^[[:space:]]*Timestamp time: //p' "$run/timestamp.log" | head -n1)"
     else
-        flunk "no timestamp that verifies on ${untimed}"
+        fail_check "no timestamp that verifies on ${untimed}"
     fi
 fi
 
@@ -54,7 +54,7 @@ answers="$(trust "$installer")"
 if [ -n "$answers" ] && [ -z "$(untrusted <<<"$answers")" ]; then
     pass "WinVerifyTrust under Wine: the installer signed, by $signer_name"
 else
-    flunk "WinVerifyTrust under Wine, the installer: ${answers:-no answer}"
+    fail_check "WinVerifyTrust under Wine, the installer: ${answers:-no answer}"
 fi
 registry_keys >"$run/registry-before"
 [ -s "$run/registry-before" ] || fail "Wine's regedit exported no registry"

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/release.sh: what the release is signed with
+# Step of tools/release/windows/make-and-prove.sh: what the release is signed with
 # and checked against, in the run's keys/ folder. With the vendor's key
 # (WINDOWS_SIGN_PKCS12 and WINDOWS_SIGN_PASSWORD_FILE, as build.sh takes
 # them), the certificate authorities its PKCS#12 holds, read with the
 # password file; without, a throwaway certificate authority and a
 # code-signing certificate in the vendor's name, made for this run alone
-# (keys/signing.p12 and keys/password, which release.sh hands the build),
+# (keys/signing.p12 and keys/password, which make-and-prove.sh hands the build),
 # and one line saying the Windows files are not for publishing. Either way
 # keys/chain.pem, and the signer's subject and common name. The password
 # goes to openssl as a file (-passin file:), never on a command line.
-#   run by tools/release/windows/release.sh
+#   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/release.sh: the tests labelled windows_proof
+# Step of tools/release/windows/make-and-prove.sh: the tests labelled windows_proof
 # (WINDOWS_PROOF in tests/*/CMakeLists.txt: the number routines', the Return
 # key's and the field reading both windows share, both computations' and
 # both windows'), cross-built, run by ctest under Wine (under-wine.sh, the
 # windows preset's emulator) on Windows' C runtime and platform plugin, with
 # every style this Qt has. Each report in the logs' suites/ folder.
-#   run by tools/release/windows/release.sh
+#   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
@@ -49,7 +49,7 @@ for t in "${tests[@]}"; do
     if ! grep -qx "[0-9]*:$t" "$failed_list" 2>/dev/null && grep -q '^Totals' "$report" 2>/dev/null; then
         pass "$t under Wine ($(grep -m1 '^Totals' "$report"))"
     else
-        flunk "$t under Wine: $(grep -m1 '^FAIL' "$report" 2>/dev/null || echo "no report, see $logs/suites.log")"
+        fail_check "$t under Wine: $(grep -m1 '^FAIL' "$report" 2>/dev/null || echo "no report, see $logs/suites.log")"
     fi
 done
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/release.sh: the RFC 3161 timestamp authority
+# Step of tools/release/windows/make-and-prove.sh: the RFC 3161 timestamp authority
 # every signature of the release is timestamped by. WINDOWS_SIGN_TIMESTAMP_URL,
 # where the environment sets it, is the vendor's (its certificate authority
 # among the system's, /etc/ssl/certs); with the vendor's key and none, the
@@ -8,7 +8,7 @@
 # (timestamp-authority.py, openssl ts -reply), so the timestamped path is
 # proved too. Either way keys/timestamp-url holds the address the build signs
 # with, keys/timestamp-chain.pem what the timestamps are checked against.
-#   run by tools/release/windows/release.sh
+#   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
@@ -58,7 +58,7 @@ tsa_name = yes
 ess_cert_id_chain = no
 ess_cert_id_alg = sha256
 CONFIG
-# In a session of its own, so that it outlives this step; release.sh ends it.
+# In a session of its own, so that it outlives this step; make-and-prove.sh ends it.
 setsid python3 "$project_root/tools/release/windows/timestamp-authority.py" "$tsa" >>"$logs/timestamp-authority.log" 2>&1 &
 echo $! >"$keys/timestamp.pid"
 wait_until 10 test -s "$tsa/url" || fail "the timestamp authority did not start (see $logs/timestamp-authority.log)"
@@ -76,6 +76,6 @@ open(sys.argv[3], "wb").write(urllib.request.urlopen(request, timeout=10).read()
     && openssl ts -verify -queryfile "$tsa/probe.tsq" -in "$tsa/probe.tsr" -CAfile "$tsa/chain.pem" >>"$log" 2>&1; then
     pass "a throwaway RFC 3161 timestamp authority on $(cat "$tsa/url"), its answers verifying against its own root"
 else
-    flunk "the throwaway timestamp authority's answer does not verify (see $log, $logs/timestamp-authority.log)"
+    fail_check "the throwaway timestamp authority's answer does not verify (see $log, $logs/timestamp-authority.log)"
 fi
 step_end

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/release.sh: Wine's fresh prefix (its folder
-# WINEPREFIX from release.sh), set as a fresh Windows is where Wine's
+# Step of tools/release/windows/make-and-prove.sh: Wine's fresh prefix (its folder
+# WINEPREFIX from make-and-prove.sh), set as a fresh Windows is where Wine's
 # defaults differ: light mode written out, and the faces Windows has.
-#   run by tools/release/windows/release.sh
+#   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
@@ -10,7 +10,7 @@ set -euo pipefail
 if [ "$(locale charmap 2>/dev/null)" = UTF-8 ]; then
     pass "the proof and Wine in the UTF-8 locale $LC_ALL, whatever the caller's"
 else
-    flunk "no UTF-8 locale: $LC_ALL gives $(locale charmap 2>&1)"
+    fail_check "no UTF-8 locale: $LC_ALL gives $(locale charmap 2>&1)"
 fi
 
 { wineboot -i >"$logs/wineboot.log" 2>&1 && wineserver -w; } \

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/release.sh: the winget manifest a vendor
+# Step of tools/release/windows/make-and-prove.sh: the winget manifest a vendor
 # submits for this release (version, installer and Chinese default locale,
 # written by the build from cmake/windows/winget/), with the signed
 # installer's SHA-256 put in, copied into the release's windows/winget/,
 # and checked by winget-check.py against winget's rules and the installer
 # beside it. installers.sh then installs with its switches and compares the
 # entry the installer writes with its fields.
-#   run by tools/release/windows/release.sh
+#   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
@@ -20,7 +20,7 @@ done
 if said="$("$here/winget-check.py" "$manifests" "$installer")"; then
     pass "winget manifest in ${manifests#"$project_root"/}: $(find "$manifests" -name '*.yaml' -printf '%f ' | sort), by winget's rules, InstallerSha256 ${sha256^^}, the installer's"
 else
-    flunk "winget manifest: $(tr '\n' ';' <<<"$said")"
+    fail_check "winget manifest: $(tr '\n' ';' <<<"$said")"
 fi
 for file in "$manifests"/*.yaml; do echo "--- ${file##*/}"; cat "$file"; done
 step_end

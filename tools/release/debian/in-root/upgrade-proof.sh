@@ -18,8 +18,8 @@ set -euo pipefail
 . /srv/work/settings
 export DEBIAN_FRONTEND=noninteractive
 proof() { echo "proof: $*"; }
-refused() {
-    echo "proof: FAILED: $*"
+fail() {
+    echo "proof: FAIL: $*"
     exit 1
 }
 source_file=/etc/apt/sources.list.d/laser-calculators.sources
@@ -56,10 +56,10 @@ if [ "${1:-}" != --in-private-network ]; then
     echo 'APT::Get::Assume-Yes "true";' >/etc/apt/apt.conf.d/90user-answers-yes
     echo 'debconf debconf/frontend select Noninteractive' | debconf-set-selections
     runuser -l user -c 'sudo true'
-    command -v wget >/dev/null || refused "the standard root has no wget"
+    command -v wget >/dev/null || fail "the standard root has no wget"
     curl_status=0
     command -v curl >/dev/null || curl_status=$?
-    ((curl_status != 0)) || refused "the root has curl ($(command -v curl)), which a standard Debian install does not"
+    ((curl_status != 0)) || fail "the root has curl ($(command -v curl)), which a standard Debian install does not"
     proof "command -v curl exits $curl_status in the root (a standard Debian install has no curl); command -v wget: $(command -v wget)"
 
     # The proof's network reaches nothing but itself, Debian's archive not
@@ -107,7 +107,7 @@ for _ in $(seq 100); do
     ! grep -q '^serving' /srv/work/server.log || break
     sleep 0.1
 done
-grep -q '^serving' /srv/work/server.log || refused "the web server did not start within 10 s: $(cat /srv/work/server.log)"
+grep -q '^serving' /srv/work/server.log || fail "the web server did not start within 10 s: $(cat /srv/work/server.log)"
 published=$(date +%s)
 serve() {
     published=$((published + 1))
@@ -133,68 +133,68 @@ clean_update() {
 
 # By hand first, as users of the earlier releases added the repository.
 serve previous
-user_runs add-by-hand || refused "docs/packaging.md's lines adding the repository by hand failed"
-user_runs install || refused "docs/packaging.md's install lines failed"
-[ "$(installed)" = "$previous_version" ] || refused "laser-calculators $previous_version is not installed"
+user_runs add-by-hand || fail "docs/packaging.md's lines adding the repository by hand failed"
+user_runs install || fail "docs/packaging.md's install lines failed"
+[ "$(installed)" = "$previous_version" ] || fail "laser-calculators $previous_version is not installed"
 proof "laser-calculators $(installed) installed from the repository added by hand"
 dpkg -L laser-calculators | grep -vx '/\.' | sort >/srv/work/previous-files
 
 # Then the package's lines, on the same machine: its source replaces the
 # one added by hand, and apt has one source for the address, clean.
-user_runs add || refused "docs/packaging.md's lines adding the repository by its package failed"
-[ "$(installed laser-calculators-apt-source)" = "$previous_source_version" ] || refused "laser-calculators-apt-source $previous_source_version is not installed"
-[ ! -e /etc/apt/keyrings/laser-calculators.gpg ] || refused "the keyring added by hand is still there"
-grep -qx "Suites: $(. /etc/os-release && echo "$VERSION_CODENAME")" "$source_file" || refused "the package's source does not name this release's suite: $(cat "$source_file")"
-grep -qx "Signed-By: $keyring" "$source_file" || refused "the package's source does not name its keyring"
-[ "$(find /etc/apt/sources.list.d -type f | wc -l)" = 1 ] || refused "more than the package's source: $(ls /etc/apt/sources.list.d)"
-user_runs install || refused "docs/packaging.md's install lines failed after the package's"
-clean_update | sed 's/^/proof: moved to the package: apt-get update | /' || refused "apt update is not clean after the package replaced the source added by hand"
-holds signing || refused "the apt-source package's keyring is not the release's key alone"
+user_runs add || fail "docs/packaging.md's lines adding the repository by its package failed"
+[ "$(installed laser-calculators-apt-source)" = "$previous_source_version" ] || fail "laser-calculators-apt-source $previous_source_version is not installed"
+[ ! -e /etc/apt/keyrings/laser-calculators.gpg ] || fail "the keyring added by hand is still there"
+grep -qx "Suites: $(. /etc/os-release && echo "$VERSION_CODENAME")" "$source_file" || fail "the package's source does not name this release's suite: $(cat "$source_file")"
+grep -qx "Signed-By: $keyring" "$source_file" || fail "the package's source does not name its keyring"
+[ "$(find /etc/apt/sources.list.d -type f | wc -l)" = 1 ] || fail "more than the package's source: $(ls /etc/apt/sources.list.d)"
+user_runs install || fail "docs/packaging.md's install lines failed after the package's"
+clean_update | sed 's/^/proof: moved to the package: apt-get update | /' || fail "apt update is not clean after the package replaced the source added by hand"
+holds signing || fail "the apt-source package's keyring is not the release's key alone"
 proof "laser-calculators-apt-source $(installed laser-calculators-apt-source) replaced the source added by hand: one source, the release's key $signing_key in its keyring"
 
 serve bad-signature
 # apt warns and keeps the index it had, so the lines may pass; the
 # version must stay, and --error-on=any shows apt saw the signature fail.
 user_runs upgrade || true
-if apt-get update -q --error-on=any; then refused "apt took a repository whose signature does not verify"; fi
-[ "$(candidate)" = "$previous_version" ] || refused "apt offers a version from a repository whose signature does not verify"
-[ "$(installed)" = "$previous_version" ] || refused "a repository whose signature does not verify upgraded laser-calculators"
-proof "a repository whose signature does not verify refused; laser-calculators $(installed) kept"
+if apt-get update -q --error-on=any; then fail "apt took a repository whose signature does not verify"; fi
+[ "$(candidate)" = "$previous_version" ] || fail "apt offers a version from a repository whose signature does not verify"
+[ "$(installed)" = "$previous_version" ] || fail "a repository whose signature does not verify upgraded laser-calculators"
+proof "a repository whose signature does not verify fail; laser-calculators $(installed) kept"
 
 serve bad-package
-if user_runs upgrade; then refused "the upgrade lines passed with a package that does not match the index"; fi
-[ "$(installed)" = "$previous_version" ] || refused "a package that does not match the index was installed"
-proof "a package that does not match the signed index refused; laser-calculators $(installed) kept"
+if user_runs upgrade; then fail "the upgrade lines passed with a package that does not match the index"; fi
+[ "$(installed)" = "$previous_version" ] || fail "a package that does not match the index was installed"
+proof "a package that does not match the signed index fail; laser-calculators $(installed) kept"
 
 # The release: signed by the release's key, its apt-source package holding
 # that key and the next.
 serve current
-user_runs upgrade || refused "docs/packaging.md's upgrade lines failed"
-[ "$(installed)" = "$current_version" ] || refused "the upgrade lines did not bring laser-calculators $current_version"
-[ "$(installed laser-calculators-apt-source)" = "$source_version" ] || refused "the upgrade lines did not bring laser-calculators-apt-source $source_version"
+user_runs upgrade || fail "docs/packaging.md's upgrade lines failed"
+[ "$(installed)" = "$current_version" ] || fail "the upgrade lines did not bring laser-calculators $current_version"
+[ "$(installed laser-calculators-apt-source)" = "$source_version" ] || fail "the upgrade lines did not bring laser-calculators-apt-source $source_version"
 dpkg -L laser-calculators | grep -vx '/\.' | sort >/srv/work/upgraded-files
-diff /srv/work/current-files /srv/work/upgraded-files >/dev/null || refused "dpkg lists other files than the package holds"
+diff /srv/work/current-files /srv/work/upgraded-files >/dev/null || fail "dpkg lists other files than the package holds"
 while read -r path; do
-    [ -e "$path" ] || refused "$path is lost in the upgrade"
+    [ -e "$path" ] || fail "$path is lost in the upgrade"
 done </srv/work/upgraded-files
 comm -23 /srv/work/previous-files /srv/work/upgraded-files | while read -r path; do
-    [ -d "$path" ] || [ ! -e "$path" ] || refused "$path of $previous_version is left after the upgrade"
+    [ -d "$path" ] || [ ! -e "$path" ] || fail "$path of $previous_version is left after the upgrade"
 done
 proof "the upgrade lines brought laser-calculators $(installed): all $(wc -l </srv/work/upgraded-files) paths of the package there, none of $previous_version's alone left ($(comm -23 /srv/work/previous-files /srv/work/upgraded-files | wc -l) gone)"
-holds release || refused "the keyring does not hold the release's keys, ${release_keys//$'\n'/ }"
+holds release || fail "the keyring does not hold the release's keys, ${release_keys//$'\n'/ }"
 proof "the keyring holds the release's key $signing_key and the next, $next_key, before anything is signed with it"
 
 # The pool keeps the previous release: a user can go back, and forward.
 apt-cache policy laser-calculators | sed 's/^/proof: apt-cache policy | /'
-apt-cache madison laser-calculators | grep -q " $previous_version " || refused "the repository offers no $previous_version"
+apt-cache madison laser-calculators | grep -q " $previous_version " || fail "the repository offers no $previous_version"
 runuser -l user -c "sudo apt-get install --allow-downgrades laser-calculators=$previous_version" \
-    || refused "going back to laser-calculators $previous_version failed"
-[ "$(installed)" = "$previous_version" ] || refused "laser-calculators $previous_version is not installed after going back"
+    || fail "going back to laser-calculators $previous_version failed"
+[ "$(installed)" = "$previous_version" ] || fail "laser-calculators $previous_version is not installed after going back"
 proof "laser-calculators=$previous_version installed from the pool: back to $(installed)"
-user_runs upgrade || refused "docs/packaging.md's upgrade lines failed after going back"
-[ "$(installed)" = "$current_version" ] || refused "the upgrade lines did not bring laser-calculators $current_version again"
-runuser -l user -c "apt-get changelog laser-calculators" >/srv/work/changelog 2>&1 || { cat /srv/work/changelog; refused "apt-get changelog laser-calculators failed"; }
-grep -qxF "$changelog_heading" /srv/work/changelog || refused "apt-get changelog does not show the release's entry: $(head -n 3 /srv/work/changelog)"
+user_runs upgrade || fail "docs/packaging.md's upgrade lines failed after going back"
+[ "$(installed)" = "$current_version" ] || fail "the upgrade lines did not bring laser-calculators $current_version again"
+runuser -l user -c "apt-get changelog laser-calculators" >/srv/work/changelog 2>&1 || { cat /srv/work/changelog; fail "apt-get changelog laser-calculators failed"; }
+grep -qxF "$changelog_heading" /srv/work/changelog || fail "apt-get changelog does not show the release's entry: $(head -n 3 /srv/work/changelog)"
 proof "apt-get changelog laser-calculators: $changelog_heading"
 
 # The repository replaced by the next release while an update runs: the
@@ -210,56 +210,56 @@ replaced_update() { # by-hash yes|no
     mkdir -p /srv/work/lists/partial
     apt-get update -q --error-on=any -o Dir::State::Lists=/srv/work/lists -o Acquire::By-Hash="$1" >/srv/work/replaced.log 2>&1
 }
-replaced_update no && refused "an update by name alone, the repository replaced under it, passed: the replacement did not fall between the indexes"
+replaced_update no && fail "an update by name alone, the repository replaced under it, passed: the replacement did not fall between the indexes"
 grep -Eq 'Hash Sum mismatch|unexpected size|Mirror sync in progress' /srv/work/replaced.log \
-    || refused "an update by name alone, the repository replaced under it, failed otherwise: $(cat /srv/work/replaced.log)"
+    || fail "an update by name alone, the repository replaced under it, failed otherwise: $(cat /srv/work/replaced.log)"
 proof "replaced during an update, read by name alone: $(grep -Em 1 'Hash Sum mismatch|unexpected size|Mirror sync' /srv/work/replaced.log)"
-replaced_update yes || { cat /srv/work/replaced.log; refused "an update by hash failed with the repository replaced under it"; }
-grep -Eq 'Hash Sum mismatch|unexpected size' /srv/work/replaced.log && refused "an update by hash met a mismatch"
+replaced_update yes || { cat /srv/work/replaced.log; fail "an update by hash failed with the repository replaced under it"; }
+grep -Eq 'Hash Sum mismatch|unexpected size' /srv/work/replaced.log && fail "an update by hash met a mismatch"
 offered=$(apt-cache -o Dir::State::Lists=/srv/work/lists policy laser-calculators | sed -n 's/^ *Candidate: //p')
-[ "$offered" = "$current_version" ] || [ "$offered" = "$next_version" ] || refused "an update during the replacement offers $offered"
-[ ! -e /srv/www/replace ] || refused "the repository was not replaced during the update"
+[ "$offered" = "$current_version" ] || [ "$offered" = "$next_version" ] || fail "an update during the replacement offers $offered"
+[ ! -e /srv/www/replace ] || fail "the repository was not replaced during the update"
 proof "replaced during an update, read by hash: apt-get update clean, the index whole ($offered offered)"
 
 # The next release, signed by the next key alone: the user's own lines
 # bring it, with an apt-source package that retires the release's key.
 serve rotated
-user_runs upgrade || refused "docs/packaging.md's upgrade lines failed on a release signed by the next key"
-[ "$(installed)" = "$next_version" ] || refused "a release signed by the next key did not bring laser-calculators $next_version"
-[ "$(installed laser-calculators-apt-source)" = "$next_source_version" ] || refused "laser-calculators-apt-source $next_source_version did not come"
-holds next || refused "the keyring does not hold the next key alone, $next_key, after its release"
+user_runs upgrade || fail "docs/packaging.md's upgrade lines failed on a release signed by the next key"
+[ "$(installed)" = "$next_version" ] || fail "a release signed by the next key did not bring laser-calculators $next_version"
+[ "$(installed laser-calculators-apt-source)" = "$next_source_version" ] || fail "laser-calculators-apt-source $next_source_version did not come"
+holds next || fail "the keyring does not hold the next key alone, $next_key, after its release"
 proof "a release signed by $next_key alone brought by the upgrade lines alone: laser-calculators $(installed), the release's key retired from the keyring"
 
 serve unknown-key
-if apt-get update -q --error-on=any >/srv/work/unknown.log 2>&1; then refused "apt took a repository signed by a key its keyring does not hold"; fi
+if apt-get update -q --error-on=any >/srv/work/unknown.log 2>&1; then fail "apt took a repository signed by a key its keyring does not hold"; fi
 cat /srv/work/unknown.log
 # gpgv's words (Debian 12), sqv's (13).
-grep -Eq 'NO_PUBKEY|Missing key' /srv/work/unknown.log || refused "apt refused the repository signed by an unknown key otherwise: $(cat /srv/work/unknown.log)"
-[ "$(candidate)" = "$next_version" ] || refused "apt offers a version from a repository signed by a key its keyring does not hold"
-proof "a repository signed by a key the keyring does not hold refused; laser-calculators $(installed) kept"
+grep -Eq 'NO_PUBKEY|Missing key' /srv/work/unknown.log || fail "apt fail the repository signed by an unknown key otherwise: $(cat /srv/work/unknown.log)"
+[ "$(candidate)" = "$next_version" ] || fail "apt offers a version from a repository signed by a key its keyring does not hold"
+proof "a repository signed by a key the keyring does not hold fail; laser-calculators $(installed) kept"
 
 # Removing the package keeps the source and its key; the repository still
 # verifies. Then an administrator disables it, and an upgrade of the
 # package keeps it so.
 serve rotated
-runuser -l user -c "sudo apt-get remove laser-calculators-apt-source" || refused "removing laser-calculators-apt-source failed"
-[ -f "$source_file" ] || refused "removing laser-calculators-apt-source did not keep its source"
-holds next || refused "removing laser-calculators-apt-source did not keep its key"
-clean_update >/dev/null || refused "apt update is not clean with the source and key a removed package kept"
+runuser -l user -c "sudo apt-get remove laser-calculators-apt-source" || fail "removing laser-calculators-apt-source failed"
+[ -f "$source_file" ] || fail "removing laser-calculators-apt-source did not keep its source"
+holds next || fail "removing laser-calculators-apt-source did not keep its key"
+clean_update >/dev/null || fail "apt update is not clean with the source and key a removed package kept"
 proof "laser-calculators-apt-source removed: $source_file and $keyring kept, apt update clean"
-runuser -l user -c "sudo apt-get install laser-calculators-apt-source" || refused "installing laser-calculators-apt-source from the repository failed"
+runuser -l user -c "sudo apt-get install laser-calculators-apt-source" || fail "installing laser-calculators-apt-source from the repository failed"
 echo "Enabled: no" >>"$source_file"
 runuser -l user -c "sudo apt-get install $(package_file laser-calculators-apt-source "$later_source_version")" \
-    || refused "upgrading laser-calculators-apt-source from a file failed"
-[ "$(installed laser-calculators-apt-source)" = "$later_source_version" ] || refused "laser-calculators-apt-source $later_source_version is not installed"
-grep -qx "Enabled: no" "$source_file" || refused "the upgrade of laser-calculators-apt-source turned the source back on"
-clean_update >/srv/work/disabled.log || refused "apt update is not clean with the source disabled"
-! grep -qF "$vendor_host" /srv/work/disabled.log || refused "apt update reads the disabled source: $(cat /srv/work/disabled.log)"
+    || fail "upgrading laser-calculators-apt-source from a file failed"
+[ "$(installed laser-calculators-apt-source)" = "$later_source_version" ] || fail "laser-calculators-apt-source $later_source_version is not installed"
+grep -qx "Enabled: no" "$source_file" || fail "the upgrade of laser-calculators-apt-source turned the source back on"
+clean_update >/srv/work/disabled.log || fail "apt update is not clean with the source disabled"
+! grep -qF "$vendor_host" /srv/work/disabled.log || fail "apt update reads the disabled source: $(cat /srv/work/disabled.log)"
 proof "Enabled: no kept across the upgrade of laser-calculators-apt-source to $(installed laser-calculators-apt-source); apt update reads nothing of $vendor_host"
 
-user_runs remove || refused "docs/packaging.md's remove lines failed"
-[ -z "$(installed)" ] || refused "laser-calculators $(installed) is still installed after the remove lines"
-if [ -e "$source_file" ] || [ -e "$keyring" ]; then refused "purging laser-calculators-apt-source left its source or key"; fi
+user_runs remove || fail "docs/packaging.md's remove lines failed"
+[ -z "$(installed)" ] || fail "laser-calculators $(installed) is still installed after the remove lines"
+if [ -e "$source_file" ] || [ -e "$keyring" ]; then fail "purging laser-calculators-apt-source left its source or key"; fi
 files >/srv/work/after
-diff /srv/work/before /srv/work/after || refused "the root's files differ from before the repository was added"
+diff /srv/work/before /srv/work/after || fail "the root's files differ from before the repository was added"
 proof "the remove lines purged laser-calculators and its apt-source with what they pulled in: the source and key gone, the root holds the files it held before"

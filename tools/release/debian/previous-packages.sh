@@ -4,14 +4,14 @@
 # upgrades it to this one (tools/release/debian/apt-upgrade.sh). That release
 # was made with CPack (`cmake -G Ninja`, the build, `cpack -G DEB`) from the
 # commit tools/lib/project.sh names; it is built so again, in a fresh copy
-# of the release's clean build root (tools/release/debian/in-root/previous-release-build.sh),
+# of the release's clean build root (tools/release/debian/in-root/previous-packages-build.sh),
 # and kept in the project's cache. The build's log is build/logs/previous-release-<release>.log.
-#   tools/release/debian/previous-release.sh 12|13
+#   tools/release/debian/previous-packages.sh 12|13
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/debian-roots.sh"
 started=$SECONDS
-[ $# -eq 1 ] || fail "usage: tools/release/debian/previous-release.sh $(IFS='|' && echo "${debian_releases[*]}")"
+[ $# -eq 1 ] || fail "usage: tools/release/debian/previous-packages.sh $(IFS='|' && echo "${debian_releases[*]}")"
 release=$1
 buildd=$(debian_root "$release" buildd)
 log="$logs_folder/previous-release-$release.log"
@@ -26,8 +26,8 @@ if [ ! -d "$cached" ]; then
     echo "Building the previous release ($previous_commit) for Debian $release with CPack" >&2
     mkdir "$work/source"
     git -C "$project_root" archive "$previous_commit" | tar -x -C "$work/source"
-    cp "$project_root/tools/release/debian/in-root/previous-release-build.sh" "$work/"
-    in_debian_root "$buildd" "$work" previous-release-build.sh >"$log" 2>&1 \
+    cp "$project_root/tools/release/debian/in-root/previous-packages-build.sh" "$work/"
+    in_debian_root "$buildd" "$work" previous-packages-build.sh >"$log" 2>&1 \
         || { tail -n 30 "$log" >&2; fail "building the previous release failed in a Debian $release root (the whole log: $log)"; }
     rm -rf "$cached.partial"
     mkdir -p "$cached.partial"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Run inside a fresh copy of a clean Debian build root by
-# tools/release/debian/previous-release.sh (in_debian_root), never on the
+# tools/release/debian/previous-packages.sh (in_debian_root), never on the
 # machine: builds the previous release from its source in /srv/work/source
 # as it was made, with CPack, and leaves its packages in /srv/work/out.
 set -euo pipefail

@@ -7,7 +7,7 @@
 # not the Qt DLLs among them. Kept in the cache, keyed by the commit and the
 # Qt it was built against, so a second run does not build it again. Its last
 # line is the installer's path.
-#   tools/release/windows/previous-release.sh
+#   tools/release/windows/previous-installer.sh
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/project.sh"
 

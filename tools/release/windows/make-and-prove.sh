@@ -33,7 +33,7 @@
 # with its log and record in build/logs/windows/); the last lines are each
 # step's time and "N passed, 0 failed". The screenshots in
 # build/windows/screenshots/.
-#   tools/release/windows/release.sh
+#   tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # Wine makes the Chinese Start-menu folder, and xdotool and xwininfo read the
 # programs' Chinese titles, only in a UTF-8 locale: the proof takes its own,
@@ -43,7 +43,7 @@ unset LANGUAGE
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tools/lib/packages.sh
 . "$here/../../lib/packages.sh"
-[ $# -eq 0 ] || fail "no arguments (usage: tools/release/windows/release.sh)"
+[ $# -eq 0 ] || fail "no arguments (usage: tools/release/windows/make-and-prove.sh)"
 need_packages_for windows
 # shellcheck source=tools/lib/steps.sh
 . "$project_root/tools/lib/steps.sh"
