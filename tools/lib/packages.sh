@@ -34,7 +34,7 @@ debian_packages=(
 # files; icoutils: the installer's resources; python3-yaml: the winget
 # manifest's check).
 windows_packages=(
-    g++-mingw-w64-x86-64-posix nsis zip osslsigncode openssl qt6-documentation-tools p7zip-full
+    g++-mingw-w64-x86-64-posix nsis zip unzip osslsigncode openssl qt6-documentation-tools p7zip-full
     wine wine64 fonts-wine x11-utils
     python3 xvfb xdotool imagemagick
     icoutils python3-yaml
