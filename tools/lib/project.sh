@@ -91,8 +91,16 @@ release_part() { echo "$release_folder/$1"; }
 previous_version=1.0.0
 previous_commit=07f95e6
 
-# Every step's log, one file (or folder) a step, kept until the next run.
+# Every command's logs, a folder a command, kept until its next run.
 logs_folder="$project_root/build/logs"
+# step_logs NAME: the folder for what a script's own tools say, made if
+# need be: the running step's own, beside its log (STEP_LOGS, from
+# tools/lib/steps.sh), or build/logs/NAME for a script run by hand.
+step_logs() {
+    local folder=${STEP_LOGS:-$logs_folder/$1}
+    mkdir -p "$folder"
+    echo "$folder"
+}
 
 # without_top_entry: debian/changelog on standard input, less its
 # newest entry, which runs from its heading to the line before the next.

@@ -4,7 +4,9 @@
 # in a table of add_step lines, then run_steps runs them in order:
 #   steps_for COMMAND [INPUTS [anew]]
 #                               the command's logs and records go into
-#                               build/logs/COMMAND/; with INPUTS (the commit,
+#                               build/logs/COMMAND/, or, for a command run as
+#                               a step of another, into that step's folder;
+#                               with INPUTS (the commit,
 #                               the keys' fingerprints, the settings, as
 #                               text) a run resumes: the steps that passed
 #                               with the same inputs, up to the first that
@@ -19,7 +21,8 @@
 #                     and a kept step's must still be there
 #   run_steps
 # Each step's output goes to the terminal and into its log, NAME.log (NAME in
-# kebab-case); when it ends, its record NAME.record says whether it passed,
+# kebab-case), and what its scripts' own tools say into the folder NAME/
+# beside it (step_logs, in tools/lib/project.sh); when it ends, its record NAME.record says whether it passed,
 # how long it took, the inputs it ran with, and what it counted (count, in
 # tools/lib/project.sh). The first step that fails stops the command, also
 # a failed command inside a function: a step runs under set -e as if
@@ -49,7 +52,7 @@ add_step() {
 
 steps_logs="" steps_inputs="" steps_resume=false
 steps_for() {
-    steps_logs="$logs_folder/$1"
+    steps_logs=${STEP_LOGS:-$logs_folder/$1}
     steps_inputs=""
     [ -z "${2:-}" ] || steps_inputs=$(sha256sum <<<"$2" | cut -c1-16)
     [ -z "$steps_inputs" ] || [ "${3:-}" = anew ] || steps_resume=true
@@ -158,20 +161,26 @@ run_steps() {
         while read -r made; do rm -rf "$made"; done < <(step_makes "$i")
         eval "command=(${step_commands[i]})"
         if ((${#command[@]})); then
-            export STEP_COUNTS="$steps_logs/$slug.counts"
-            rm -f "$STEP_COUNTS"
+            step_environment "$slug"
             # A subshell under set -e, its output also in the log; a failure
             # (pipefail) ends this shell, and the exit handler records it.
             # tee outlives a Ctrl-C, so that what the step says as it
             # cleans up is shown and kept, and no cleanup dies of a broken
             # pipe.
             ("${command[@]}") 2>&1 | (trap '' INT TERM && exec tee "$steps_logs/$slug.log")
-            unset STEP_COUNTS
+            unset STEP_COUNTS STEP_LOGS
         fi
         write_record "$name" passed $((SECONDS - step_started))
         step_times+=("$name: $((SECONDS - step_started)) s")
         current_step=""
     done
+}
+
+# step_environment SLUG: what a step's scripts are handed, its own log
+# folder emptied.
+step_environment() {
+    export STEP_COUNTS="$steps_logs/$1.counts" STEP_LOGS="$steps_logs/$1"
+    rm -rf "$STEP_COUNTS" "$STEP_LOGS"
 }
 
 # Each in a process group of its own (job control, -m), ended with the
@@ -185,7 +194,7 @@ start_background() {
     set -m
     (
         started=$SECONDS status=passed
-        export STEP_COUNTS="$steps_logs/$slug.counts"
+        step_environment "$slug"
         # Waited for, not called behind ||, so that set -e holds in it.
         "${command[@]}" >"$steps_logs/$slug.log" 2>&1 &
         wait $! || status=failed

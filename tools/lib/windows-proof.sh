@@ -3,7 +3,7 @@
 # Sourced by each step of the Windows release (tools/release/windows/*.sh,
 # run by make-and-prove.sh): the run they share, the rows they count, Wine's
 # paths and registry, the signatures and the install. make-and-prove.sh makes the
-# run's folder (WINDOWS_PROOF_RUN), the logs' (WINDOWS_PROOF_LOGS), Wine's
+# run's folder (WINDOWS_PROOF_RUN), Wine's
 # prefix and the private X server, and exports them.
 # shellcheck source=tools/lib/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/project.sh"
@@ -11,7 +11,7 @@
 { [ -n "${WINDOWS_PROOF_RUN:-}" ] && [ -d "$WINDOWS_PROOF_RUN" ]; } \
     || fail "a step of tools/release/windows/make-and-prove.sh, run by it"
 run="$WINDOWS_PROOF_RUN"
-logs="$WINDOWS_PROOF_LOGS"
+logs=$(step_logs windows)
 build="$project_root/build/windows"
 vendor="$(vendor_detail VENDOR_NAME)"
 

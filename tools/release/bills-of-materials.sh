@@ -6,7 +6,7 @@
 # (tools/release/windows/bills-of-materials.sh). Then every bill in the folder
 # validated against CycloneDX's schema by Debian 13's python3-cyclonedx-lib,
 # in a fresh clean Debian 13 root (tools/release/in-root/validate-bills.sh).
-# The log is build/logs/bills-of-materials.log.
+# The log is validation.log in the step's log folder (step_logs).
 #   tools/release/bills-of-materials.sh
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh
@@ -30,10 +30,9 @@ done
 bills=("$release_folder"/*/*.cdx.json)
 ((${#bills[@]})) || fail "no bill of materials in $release_folder"
 
-log="$logs_folder/bills-of-materials.log"
-mkdir -p "$logs_folder"
+log="$(step_logs bills-of-materials)/validation.log"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+on_exit rm -rf "$work"
 mkdir -p "$work/bills" "$work/tools/release/in-root"
 # Named by their part too: each Debian release's packages have the same names.
 for bill in "${bills[@]}"; do

@@ -20,7 +20,7 @@ today="$(date -u +%F)"
 
 # The date as the build writes it into AppStream's <release>.
 probe="$(mktemp --suffix=.cmake)"
-trap 'rm -f "$probe"' EXIT
+on_exit rm -f "$probe"
 # shellcheck disable=SC2016 # CMake's variable, for CMake
 printf 'include("%s/cmake/Changelog.cmake")\nmessage("${CHANGELOG_APPSTREAM_RELEASES}")\n' "$project_root" >"$probe"
 release_line="$(cmake -P "$probe" 2>&1 | grep -F "version=\"$release_version\"" || true)"

@@ -10,8 +10,8 @@
 # (tools/lib/examples.sh, as tools/desktop/screenshots.sh does), and purges
 # the package. The X server, the buses and the accessibility tools are the
 # root's own amd64 ones. The scripts run in the root are in
-# tools/release/arm64/in-root/ (package-*.sh); the log is
-# build/logs/arm64-package-<release>.log.
+# tools/release/arm64/in-root/ (package-*.sh); the log is emulated.log in
+# the step's log folder (step_logs).
 #   tools/release/arm64/emulated-package.sh 12|13
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh
@@ -24,8 +24,7 @@ read -r _ emulator handler <<<"$qemu"
 packages=$(release_part "debian-$release")
 package=$(echo "$packages/${package_name}"_*_arm64.deb)
 [ -f "$package" ] || fail "no arm64 package in $packages: tools/release/debian/package.sh --host=arm64 $release makes it"
-log="$logs_folder/arm64-package-$release.log"
-mkdir -p "$logs_folder"
+log="$(step_logs "arm64-package-$release")/emulated.log"
 work=$(mktemp -d)
 on_exit rm -rf "$work"
 cp "$package" "$work/"

@@ -11,7 +11,7 @@
 # tools/lib/debian-roots.sh), so the machine's own handlers stay as they
 # are. Needs no package on the machine beyond mmdebstrap's. The scripts run
 # in the root are in tools/release/arm64/in-root/ (suite-*.sh); the log is
-# build/logs/arm64-suite.log.
+# emulated.log in the step's log folder (step_logs).
 #   tools/release/arm64/emulated-suite.sh
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh
@@ -21,8 +21,7 @@ started=$SECONDS
 release=13
 qemu=$(qemu_aarch64 "$release")
 read -r _ emulator handler <<<"$qemu"
-log="$logs_folder/arm64-suite.log"
-mkdir -p "$logs_folder"
+log="$(step_logs arm64-suite)/emulated.log"
 work=$(mktemp -d)
 on_exit rm -rf "$work"
 clone_head "$work/source"

@@ -8,7 +8,7 @@
 # (any error, warning or pedantic note fails). What it holds and does once
 # installed, the upgrade proof proves (tools/release/debian/apt-upgrade.sh).
 # The package, its .buildinfo and .changes go into the release's apt-source
-# part; the logs into build/logs/apt-source/. sbuild builds an
+# part; the logs into the step's log folder (step_logs). sbuild builds an
 # Architecture: all package only when told, and the Debian packages'
 # builds are binary-only, so it is a step of its own.
 #   tools/release/debian/apt-source-package.sh
@@ -21,13 +21,11 @@ release=${debian_releases[0]}
 dsc="$(release_part source)/${package_name}_$release_version.dsc"
 [ -f "$dsc" ] || fail "no source package in $(release_part source): tools/release/debian/source-package.sh makes it"
 out=$(release_part apt-source)
-logs="$logs_folder/apt-source"
-rm -rf "$logs"
-mkdir -p "$logs"
+logs=$(step_logs apt-source)
 
 first=$(unpack_folder_in "$disk_parent")
 second=$(unpack_folder_in /dev/shm)
-trap 'rm -rf "$first" "$second"' EXIT
+on_exit rm -rf "$first" "$second"
 mkdir -m 755 "$first/built"
 debian_sbuild --arch-all "$release" "$first" "$first/built" "$dsc" >"$logs/build.log" 2>&1 &
 build=$!

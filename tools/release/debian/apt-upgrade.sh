@@ -21,7 +21,7 @@
 # the release's source package and repository took them; without them, a
 # throwaway pair signs the previous release and a copy of the release's
 # repository, re-indexed, with its apt-source package's keyring replaced.
-# The whole log goes to $logs_folder/upgrade-<release>/; apt's words at
+# The whole log goes to the step's log folder (step_logs); apt's words at
 # each turn are printed.
 #   [APT_SIGNING_KEY=... APT_NEXT_SIGNING_KEY=...] tools/release/debian/apt-upgrade.sh 12|13
 set -euo pipefail
@@ -66,9 +66,7 @@ document_lines() {
         || fail "docs/packaging.md must hold one block opening with \`\`\`sh apt:$1, closed by \`\`\`: the $1 lines the upgrade proof runs"
 }
 
-log="$logs_folder/upgrade-$release"
-rm -rf "$log"
-mkdir -p "$log"
+log=$(step_logs "upgrade-$release")
 work=$(mktemp -d)
 export GNUPGHOME="$work/gnupg"
 on_exit rm -rf "$work"

@@ -253,10 +253,11 @@ cd "$root"
 mkdir -p "$build"
 testing=()
 [ "$what" != packages ] || testing=(-DBUILD_TESTING=OFF)
-QT_WINDOWS_PREFIX="$qt_prefix" cmake "${fresh[@]}" --preset windows "${testing[@]}" -DQT_WINDOWS_SOURCE="$src" >"$build.configure.log" 2>&1 \
-    || fail "configuring the Windows build failed (see $build.configure.log)"
-cmake --build --preset windows >"$build.build.log" 2>&1 \
-    || fail "building peakcalc.exe and dbmconv.exe failed (see $build.build.log)"
+logs=$(step_logs windows-build)
+QT_WINDOWS_PREFIX="$qt_prefix" cmake "${fresh[@]}" --preset windows "${testing[@]}" -DQT_WINDOWS_SOURCE="$src" >"$logs/configure.log" 2>&1 \
+    || fail "configuring the Windows build failed (see $logs/configure.log)"
+cmake --build --preset windows >"$logs/build.log" 2>&1 \
+    || fail "building peakcalc.exe and dbmconv.exe failed (see $logs/build.log)"
 
 # Signed when the builder's environment names a key (tools/release/windows/sign.sh).
 "$root/tools/release/windows/sign.sh" --status
@@ -264,13 +265,13 @@ cmake --build --preset windows >"$build.build.log" 2>&1 \
 # so a failed run leaves no installer or zip that looks finished.
 packages="$build/packages"
 rm -rf "$packages" "$packages.tmp"
-(cd "$build" && cpack -B "$packages.tmp") >"$build.cpack.log" 2>&1 \
-    || { grep '^notices.py: ' "$build.cpack.log" >&2 || true
-         rm -rf "$packages.tmp"; fail "making the installer and zip failed (see $build.cpack.log)"; }
+(cd "$build" && cpack -B "$packages.tmp") >"$logs/cpack.log" 2>&1 \
+    || { grep '^notices.py: ' "$logs/cpack.log" >&2 || true
+         rm -rf "$packages.tmp"; fail "making the installer and zip failed (see $logs/cpack.log)"; }
 installer="$(find "$packages.tmp" -maxdepth 1 -name '*-win64.exe' -print -quit)"
 zip="$(find "$packages.tmp" -maxdepth 1 -name '*-win64.zip' -print -quit)"
 [[ -n "$installer" && -n "$zip" ]] \
-    || { rm -rf "$packages.tmp"; fail "cpack made no installer or no zip (see $build.cpack.log)"; }
+    || { rm -rf "$packages.tmp"; fail "cpack made no installer or no zip (see $logs/cpack.log)"; }
 mkdir -p "$packages"
 mv "$installer" "$zip" "$packages/"
 rm -rf "$packages.tmp"

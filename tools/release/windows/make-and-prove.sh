@@ -30,7 +30,9 @@
 #                        by the deployment sheet's lines and winget's switches
 #   installer-pages      each page in Chinese and English, as a person runs it
 # Stops at the first step that fails (tools/lib/steps.sh runs them, each
-# with its log and record in build/logs/windows/); the last lines are each
+# with its log and record in build/logs/release/windows/, or build/logs/windows/
+# when this runs alone, and its tools' logs in the folder of its name beside
+# them); the last lines are each
 # step's time and "N passed, 0 failed". The screenshots in
 # build/windows/screenshots/.
 #   tools/release/windows/make-and-prove.sh
@@ -48,7 +50,6 @@ need_packages_for windows
 # shellcheck source=tools/lib/steps.sh
 . "$project_root/tools/lib/steps.sh"
 steps_for windows
-export WINDOWS_PROOF_LOGS="$logs_folder/windows"
 
 # The keys, Wine's prefix and its server's folder in a scratch folder that
 # only this user reads, gone when this ends with the private X server and
@@ -96,7 +97,7 @@ add_step install -- "$here/install.sh"
 add_step bills-of-materials -- "$here/bills-of-materials.sh"
 add_step program-windows -- "$here/program-windows.sh"
 add_step dark-mode -- "$here/dark-mode.sh"
-add_step "other builders' files" --awaits=other-builders -- cat "$WINDOWS_PROOF_LOGS/other-builders.log"
+add_step "other builders' files" --awaits=other-builders -- cat "$steps_logs/other-builders.log"
 add_step installers -- "$here/installers.sh"
 add_step installer-pages -- "$here/installer-pages.sh"
 run_steps

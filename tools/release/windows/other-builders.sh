@@ -2,7 +2,8 @@
 # Step of tools/release/windows/make-and-prove.sh, run beside the proof under Wine:
 # the other installers the proof needs, each made as a builder of a release
 # makes it (build.sh packages, without the tests), in clones of this checkout
-# as it stands in build/windows-builders/, kept when a row fails:
+# as it stands in build/windows-builders/, kept when a row fails, their
+# logs in the step's:
 #   again     the same release with the same key, with umask 077 in another
 #             time zone: its installer and zip must be this release's bytes,
 #             or, timestamped, every file in them once the signatures are
@@ -29,7 +30,8 @@ build_elsewhere() {
     git clone --quiet --no-hardlinks "$project_root" "$clone"
     git -C "$project_root" diff --binary HEAD | git -C "$clone" apply --allow-empty
     (cd "$clone" && "${@:2}")
-    "$clone/tools/release/windows/build.sh" packages
+    # Its logs in its own folder: the builders run at once.
+    env -u STEP_LOGS "$clone/tools/release/windows/build.sh" packages
 }
 
 # The version after this one (its last number one up), in an entry of its
@@ -50,11 +52,11 @@ make_newer() {
 }
 
 # In this step's process group, which make-and-prove.sh's exit ends whole.
-(umask 077; TZ=Asia/Shanghai build_elsewhere again) >"$elsewhere/again.log" 2>&1 &
+(umask 077; TZ=Asia/Shanghai build_elsewhere again) >"$logs/again.log" 2>&1 &
 again=$!
-(unset WINDOWS_SIGN_PKCS12 WINDOWS_SIGN_PASSWORD_FILE; build_elsewhere newer make_newer) >"$elsewhere/newer.log" 2>&1 &
+(unset WINDOWS_SIGN_PKCS12 WINDOWS_SIGN_PASSWORD_FILE; build_elsewhere newer make_newer) >"$logs/newer.log" 2>&1 &
 newer=$!
-"$project_root/tools/release/windows/previous-installer.sh" >"$elsewhere/previous.log" 2>&1 &
+"$project_root/tools/release/windows/previous-installer.sh" >"$logs/previous.log" 2>&1 &
 previous=$!
 
 # unsigned_alike A B: the zip or installer A holds the same files as B, each
@@ -90,7 +92,7 @@ unsigned_alike() {
 }
 
 if wait "$again"; then
-    again_installer="$(tail -n2 "$elsewhere/again.log" | head -n1)" again_zip="$(tail -n1 "$elsewhere/again.log")"
+    again_installer="$(tail -n2 "$logs/again.log" | head -n1)" again_zip="$(tail -n1 "$logs/again.log")"
     if [ -n "${WINDOWS_SIGN_TIMESTAMP_URL:-}" ]; then
         # A timestamp differs at each signing: the files compared without
         # their signatures, which signatures.sh checks.
@@ -106,12 +108,12 @@ if wait "$again"; then
     fi
     sha256sum "$installer" "$again_installer" "$zip" "$again_zip" | sed "s|  $project_root/|  |"
 else
-    fail_check "the second builder failed (see $elsewhere/again.log)"
+    fail_check "the second builder failed (see $logs/again.log)"
 fi
 
 if wait "$newer"; then
-    newer_installer="$(tail -n2 "$elsewhere/newer.log" | head -n1)"
-    said="$(grep -m1 '^Not signed:' "$elsewhere/newer.log" || true)"
+    newer_installer="$(tail -n2 "$logs/newer.log" | head -n1)"
+    said="$(grep -m1 '^Not signed:' "$logs/newer.log" || true)"
     if [ "$(version_of "$newer_installer")" != "$newer_version" ]; then
         fail_check "the newer build made version $(version_of "$newer_installer"), not $newer_version"
     elif [ -n "$said" ] && ! verifies "$newer_installer" && grep -qF "No signature found" "$run/verify.log"; then
@@ -123,15 +125,15 @@ if wait "$newer"; then
         fail_check "the build without a key: ${said:-no line saying it is not signed}, osslsigncode $(grep -m1 -E 'No signature|Succeeded|Failed' "$run/verify.log")"
     fi
 else
-    fail_check "building $newer_version failed (see $elsewhere/newer.log)"
+    fail_check "building $newer_version failed (see $logs/newer.log)"
 fi
 
 if wait "$previous"; then
-    tail -n1 "$elsewhere/previous.log" >"$run/previous-installer"
+    tail -n1 "$logs/previous.log" >"$run/previous-installer"
     echo "$previous_version, as it shipped:"
     sha256sum "$(cat "$run/previous-installer")"
 else
-    fail_check "building the previous release, $previous_version, failed (see $elsewhere/previous.log)"
+    fail_check "building the previous release, $previous_version, failed (see $logs/previous.log)"
 fi
 
 [ "$failed" -ne 0 ] || rm -rf "$elsewhere"

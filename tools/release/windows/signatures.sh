@@ -10,7 +10,7 @@
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/windows-proof.sh"
-[ -n "$probe" ] || fail "trust_probe.exe was not built (see $logs/tests-build.log)"
+[ -n "$probe" ] || fail "trust_probe.exe was not built (see build-and-copy's logs)"
 
 unzipped="$run/zip"
 rm -rf "$unzipped"
