@@ -22,7 +22,6 @@ set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/packages.sh"
 # shellcheck source=tools/lib/ink.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/ink.sh"
-root="$project_root"
 
 update_docs=false
 [ "${1:-}" = --update-docs ] && { update_docs=true; shift; }
@@ -39,9 +38,9 @@ DarkBoxGrey=96
 LightBoxGrey=160
 
 # shellcheck source=tools/lib/accessible-desktop.sh
-. "$root/tools/lib/accessible-desktop.sh"
+. "$project_root/tools/lib/accessible-desktop.sh"
 mkdir -p "$scratch/light" "$scratch/dark/.config"
-cp "$root/tests/support/dark_desktop.kdeglobals" "$scratch/dark/.config/kdeglobals"
+cp "$project_root/tests/support/dark_desktop.kdeglobals" "$scratch/dark/.config/kdeglobals"
 
 # A field's rounded frame leaves the window's colour in its outermost pixels
 # at the corners: no digit's ink, so each rectangle is taken this far in.
@@ -96,8 +95,8 @@ check() {
         fi
     done
     if $update_docs; then
-        cp "$light" "$root/docs/$name-light-desktop.png"
-        cp "$dark" "$root/docs/$name-dark-desktop.png"
+        cp "$light" "$project_root/docs/$name-light-desktop.png"
+        cp "$dark" "$project_root/docs/$name-dark-desktop.png"
     fi
 }
 
@@ -122,7 +121,7 @@ check_box() {
         fi
     done
     if $update_docs; then
-        cp "$shot" "$root/docs/$name-$box-dark-desktop.png"
+        cp "$shot" "$project_root/docs/$name-$box-dark-desktop.png"
     fi
 }
 

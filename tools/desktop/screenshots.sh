@@ -10,29 +10,28 @@
 set -euo pipefail
 # shellcheck source=tools/lib/packages.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/packages.sh"
-root="$project_root"
 
 if [ -n "${1:-}" ]; then
     build="$1"
 else
-    build="$root/build/release"
-    "$root/tools/setup.sh"
+    build="$project_root/build/release"
+    "$project_root/tools/setup.sh"
 fi
 
 # Tall enough for dbmconv at 200 %.
 PRIVATE_X_SCREEN=1280x1200x24
 # shellcheck source=tools/lib/accessible-desktop.sh
-. "$root/tools/lib/accessible-desktop.sh"
+. "$project_root/tools/lib/accessible-desktop.sh"
 
 # shoot PROGRAM PICTURE [SETTING...]: PROGRAM after its example as
 # docs/PICTURE, started with the environment settings SETTING.
 shoot() {
     example_picture "$scratch/$2" "$1" -- env "${@:3}" "$build/$1/$1"
-    cp "$scratch/$2" "$root/docs/$2"
+    cp "$scratch/$2" "$project_root/docs/$2"
     echo "wrote docs/$2"
 }
 
-mkdir -p "$root/docs"
+mkdir -p "$project_root/docs"
 shoot peakcalc peakcalc.png
 shoot dbmconv dbmconv.png
 # dbmconv at 200 %, once with the toolkit told to ignore the finer pictures,
