@@ -156,40 +156,40 @@ fi
 if making debian; then
     # shellcheck disable=SC2016 # expanded by the shell it starts
     add_step previous-release --background -- nice -n 19 bash -c \
-        'for release; do tools/release/debian/previous-packages.sh "$release" >/dev/null; done' - "${debian_releases[@]}"
+        'for debian; do tools/release/debian/previous-packages.sh "$debian" >/dev/null; done' - "${debian_releases[@]}"
 fi
 if making debian || making arm64; then
     add_step "source package" --makes="$(release_part source)" -- with_public_keys tools/release/debian/source-package.sh
     add_step "clean roots ready" --awaits=debian-roots --
 fi
 if making debian; then
-    for release in "${debian_releases[@]}"; do
-        add_step "Debian $release package" --makes="$(release_part "debian-$release")/*_amd64.*" -- \
-            tools/release/debian/package.sh "$release"
-        add_step "Debian $release reproducible" -- tools/release/debian/reproducible.sh "$release"
+    for debian in "${debian_releases[@]}"; do
+        add_step "Debian $debian package" --makes="$(release_part "debian-$debian")/*_amd64.*" -- \
+            tools/release/debian/package.sh "$debian"
+        add_step "Debian $debian reproducible" -- tools/release/debian/reproducible.sh "$debian"
     done
 fi
 if making arm64; then
-    for release in "${debian_releases[@]}"; do
-        add_step "Debian $release arm64 package" --makes="$(release_part "debian-$release")/*_arm64.*" -- \
-            tools/release/debian/package.sh --host=arm64 "$release"
-        add_step "Debian $release arm64 reproducible" -- tools/release/debian/reproducible.sh --host=arm64 "$release"
+    for debian in "${debian_releases[@]}"; do
+        add_step "Debian $debian arm64 package" --makes="$(release_part "debian-$debian")/*_arm64.*" -- \
+            tools/release/debian/package.sh --host=arm64 "$debian"
+        add_step "Debian $debian arm64 reproducible" -- tools/release/debian/reproducible.sh --host=arm64 "$debian"
     done
     add_step "arm64 suite emulated" -- tools/release/arm64/emulated-suite.sh
-    for release in "${debian_releases[@]}"; do
-        add_step "Debian $release arm64 package emulated" -- tools/release/arm64/emulated-package.sh "$release"
+    for debian in "${debian_releases[@]}"; do
+        add_step "Debian $debian arm64 package emulated" -- tools/release/arm64/emulated-package.sh "$debian"
     done
 fi
 if making debian; then
     add_step "apt-source package" --makes="$(release_part apt-source)" -- tools/release/debian/apt-source-package.sh
     add_step "previous release ready" --awaits=previous-release --
-    for release in "${debian_releases[@]}"; do
-        suite=$(debian_suite "$release")
+    for debian in "${debian_releases[@]}"; do
+        suite=$(debian_suite "$debian")
         add_step "apt repository $suite" --makes="$(release_part apt)/dists/$suite" -- \
-            with_keys "${apt_key[@]}" -- apt_repository_for "$release"
+            with_keys "${apt_key[@]}" -- apt_repository_for "$debian"
     done
-    for release in "${debian_releases[@]}"; do
-        add_step "Debian $release upgrade" -- with_keys "${apt_key[@]}" -- tools/release/debian/apt-upgrade.sh "$release"
+    for debian in "${debian_releases[@]}"; do
+        add_step "Debian $debian upgrade" -- with_keys "${apt_key[@]}" -- tools/release/debian/apt-upgrade.sh "$debian"
     done
 fi
 if making windows; then

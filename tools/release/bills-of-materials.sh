@@ -19,12 +19,12 @@ need_packages mmdebstrap uidmap
 need_subordinate_ids
 export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$project_root" log -1 --format=%ct)}"
 shopt -s nullglob
-for release in "${debian_releases[@]}"; do
-    for deb in "$(release_part "debian-$release")"/*.deb; do
+for debian in "${debian_releases[@]}"; do
+    for deb in "$(release_part "debian-$debian")"/*.deb; do
         architecture="$(dpkg-deb -f "$deb" Architecture)"
-        buildinfo=("$(release_part "debian-$release")"/*_"$architecture".buildinfo)
+        buildinfo=("$(release_part "debian-$debian")"/*_"$architecture".buildinfo)
         ((${#buildinfo[@]} == 1)) || fail "no one .buildinfo for $architecture beside $deb"
-        python3 "$project_root/tools/release/bill-of-materials.py" debian "$deb" "${buildinfo[0]}" "$release" "$deb.cdx.json"
+        python3 "$project_root/tools/release/bill-of-materials.py" debian "$deb" "${buildinfo[0]}" "$debian" "$deb.cdx.json"
     done
 done
 bills=("$release_folder"/*/*.cdx.json)

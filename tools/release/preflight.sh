@@ -53,8 +53,8 @@ for part in "$@"; do
             made+=("$(release_part source)")
             architecture=amd64
             [ "$part" = debian ] || architecture=arm64
-            for release in "${debian_releases[@]}"; do
-                made+=("$(release_part "debian-$release")"/*_"$architecture".*)
+            for debian in "${debian_releases[@]}"; do
+                made+=("$(release_part "debian-$debian")"/*_"$architecture".*)
             done
             [ "$part" = arm64 ] || made+=("$(release_part apt-source)" "$(release_part apt)")
             ;;

@@ -18,13 +18,13 @@ set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/debian-roots.sh"
 started=$SECONDS
 [ $# -eq 1 ] || fail "usage: tools/release/arm64/emulated-package.sh $(IFS='|' && echo "${debian_releases[*]}")"
-release=$1
-qemu=$(qemu_aarch64 "$release")
+debian=$1
+qemu=$(qemu_aarch64 "$debian")
 read -r _ emulator handler <<<"$qemu"
-packages=$(release_part "debian-$release")
+packages=$(release_part "debian-$debian")
 package=$(echo "$packages/${package_name}"_*_arm64.deb)
-[ -f "$package" ] || fail "no arm64 package in $packages: tools/release/debian/package.sh --host=arm64 $release makes it"
-log="$(step_logs "arm64-package-$release")/emulated.log"
+[ -f "$package" ] || fail "no arm64 package in $packages: tools/release/debian/package.sh --host=arm64 $debian makes it"
+log="$(step_logs "arm64-package-$debian")/emulated.log"
 work=$(mktemp -d)
 on_exit rm -rf "$work"
 cp "$package" "$work/"
@@ -32,12 +32,12 @@ cp "$package" "$work/"
 git -C "$project_root" archive HEAD tools debian | tar -x -C "$work"
 
 in_root=tools/release/arm64/in-root
-if ! in_debian_root "$(debian_root "$release" minbase)" "$work" "$in_root/package-install.sh" \
+if ! in_debian_root "$(debian_root "$debian" minbase)" "$work" "$in_root/package-install.sh" \
     "$(emulated_step "$in_root/package-drive.sh" "$emulator" "$handler")" "$in_root/package-purge.sh" \
     >"$log" 2>&1; then
     tail -n 30 "$log" >&2
-    fail "the arm64 package under emulation on Debian $release failed (the whole log: $log)"
+    fail "the arm64 package under emulation on Debian $debian failed (the whole log: $log)"
 fi
 grep -E ' installed$|ARM aarch64|Setting up '"$package_name"'|Removing '"$package_name"'|^(peakcalc|dbmconv): started|purged' \
-    "$log" | sed "s/^/[arm64 package $release] /"
-echo "arm64: the package installed, driven and purged under emulation on Debian $release in $((SECONDS - started)) s"
+    "$log" | sed "s/^/[arm64 package $debian] /"
+echo "arm64: the package installed, driven and purged under emulation on Debian $debian in $((SECONDS - started)) s"

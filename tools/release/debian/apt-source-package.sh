@@ -17,7 +17,7 @@ set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/debian-roots.sh"
 started=$SECONDS
 [ $# -eq 0 ] || fail "usage: tools/release/debian/apt-source-package.sh"
-release=${debian_releases[0]}
+debian=${debian_releases[0]}
 dsc="$(release_part source)/${package_name}_$release_version.dsc"
 [ -f "$dsc" ] || fail "no source package in $(release_part source): tools/release/debian/source-package.sh makes it"
 out=$(release_part apt-source)
@@ -27,10 +27,10 @@ first=$(unpack_folder_in "$disk_parent")
 second=$(unpack_folder_in /dev/shm)
 on_exit rm -rf "$first" "$second"
 mkdir -m 755 "$first/built"
-debian_sbuild --arch-all "$release" "$first" "$first/built" "$dsc" >"$logs/build.log" 2>&1 &
+debian_sbuild --arch-all "$debian" "$first" "$first/built" "$dsc" >"$logs/build.log" 2>&1 &
 build=$!
 (umask 077 && export TZ=Asia/Shanghai LC_ALL=C.UTF-8 \
-    && debian_sbuild --arch-all "$release" "$second" "$second" "$dsc" \
+    && debian_sbuild --arch-all "$debian" "$second" "$second" "$dsc" \
         --build-path=/build/another-folder-with-a-longer-name) >"$logs/second-build.log" 2>&1 &
 again=$!
 wait "$build" || { tail -n 30 "$logs/build.log" >&2; fail "the apt-source package's build failed (the whole log: $logs/build.log)"; }

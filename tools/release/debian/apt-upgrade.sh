@@ -30,13 +30,13 @@ set -euo pipefail
 # shellcheck source=tools/lib/signing-key.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/signing-key.sh"
 [ $# -eq 1 ] || fail "usage: [APT_SIGNING_KEY=... APT_NEXT_SIGNING_KEY=...] tools/release/debian/apt-upgrade.sh 12|13"
-release=$1
+debian=$1
 # Handed to the repository steps alone: nothing else run here (the
 # previous release's build among them) has the keys in its environment.
 signing_key=${APT_SIGNING_KEY:-}
 next_key=${APT_NEXT_SIGNING_KEY:-}
 unset APT_SIGNING_KEY APT_NEXT_SIGNING_KEY
-suite=$(debian_suite "$release")
+suite=$(debian_suite "$debian")
 started=$SECONDS
 document="$project_root/docs/packaging.md"
 apt_source="$package_name-apt-source"
@@ -47,9 +47,9 @@ repository=$(release_part apt)
     || fail "no $suite in the release's apt repository $repository: tools/release/debian/apt-repository.sh makes it"
 # The release's package, by its name and architecture whatever its version.
 shopt -s nullglob
-packages=("$(release_part "debian-$release")/${package_name}_"*_amd64.deb)
+packages=("$(release_part "debian-$debian")/${package_name}_"*_amd64.deb)
 shopt -u nullglob
-((${#packages[@]} == 1)) || fail "$(release_part "debian-$release") holds ${#packages[@]} amd64 packages of $package_name, not one"
+((${#packages[@]} == 1)) || fail "$(release_part "debian-$debian") holds ${#packages[@]} amd64 packages of $package_name, not one"
 current="$repository/pool/$suite/main/${packages[0]##*/}"
 [ -f "$current" ] || fail "the release's apt repository holds no ${packages[0]##*/} for $suite"
 current_source="$repository/$apt_source.deb"
@@ -66,7 +66,7 @@ document_lines() {
         || fail "docs/packaging.md must hold one block opening with \`\`\`sh apt:$1, closed by \`\`\`: the $1 lines the upgrade proof runs"
 }
 
-log=$(step_logs "upgrade-$release")
+log=$(step_logs "upgrade-$debian")
 work=$(mktemp -d)
 export GNUPGHOME="$work/gnupg"
 on_exit rm -rf "$work"
@@ -83,8 +83,8 @@ for lines in add-by-hand add; do
         || fail "docs/packaging.md's apt:$lines lines do not name the vendor's address, $vendor_address (vendor.cmake's VENDOR_WEB)"
 done
 
-previous=$("$project_root/tools/release/debian/previous-packages.sh" "$release")
-standard=$(debian_root "$release" standard)
+previous=$("$project_root/tools/release/debian/previous-packages.sh" "$debian")
+standard=$(debian_root "$debian" standard)
 
 # What the release's repository holds, to show the proof left it so.
 contents() { (cd "$repository" && find . -type f -exec sha256sum {} + | sort -k 2); }
@@ -201,12 +201,12 @@ dpkg-deb --fsys-tarfile "$current" | tar -t | sed 's|^\./|/|; s|/$||' | grep -v 
 } >"$proof/settings"
 cp "$project_root/tools/release/debian/in-root/upgrade-proof.sh" "$project_root/tools/release/debian/in-root/repository-server.py" "$proof/"
 if ! in_debian_root "$standard" "$proof" upgrade-proof.sh >"$log/proof.log" 2>&1; then
-    grep '^proof:' "$log/proof.log" | sed "s/^/[upgrade $release] /" >&2
+    grep '^proof:' "$log/proof.log" | sed "s/^/[upgrade $debian] /" >&2
     tail -n 30 "$log/proof.log" >&2
-    fail "Debian $release: the upgrade proof failed (the whole log: $log/proof.log)"
+    fail "Debian $debian: the upgrade proof failed (the whole log: $log/proof.log)"
 fi
 contents | diff "$work/release-before" - >/dev/null || fail "the upgrade proof changed the release's repository $repository"
 # apt's words at each turn (apt 3 words some otherwise), and the proof's own.
 grep -E '^proof:|^(E|W|Err|Error|Warning):|Hash Sum|unexpected size|BADSIG|NO_PUBKEY|Missing key|not signed|configured multiple times|Unpacking laser-calculators|Setting up laser-calculators|Removing laser-calculators|Purging configuration files for laser-calculators|following (NEW )?packages will be|^(Installing|Upgrading|REMOVING):|^  laser-calculators' \
-    "$log/proof.log" | sed "s/^/[upgrade $release] /"
-echo "Debian $release: the upgrade through the release's apt repository proved with docs/packaging.md's lines in $((SECONDS - started)) s (log: $log)"
+    "$log/proof.log" | sed "s/^/[upgrade $debian] /"
+echo "Debian $debian: the upgrade through the release's apt repository proved with docs/packaging.md's lines in $((SECONDS - started)) s (log: $log)"
