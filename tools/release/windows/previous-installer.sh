@@ -21,13 +21,13 @@ installer=$package_name-$previous_version-win64.exe
 # PARTIAL keeps the installer and the build's log.
 build_previous() {
     local log=$1/build.log
-    mkdir -p "$1" && git clone --quiet --no-hardlinks --no-checkout "$project_root" "$1/source" \
-        && git -C "$1/source" checkout --quiet "$commit" || return
+    mkdir -p "$1"
     # With the commit's own time, as it shipped, whatever the caller's
     # SOURCE_DATE_EPOCH.
     unset SOURCE_DATE_EPOCH
     (
-        cd "$1/source" \
+        git clone --quiet --no-hardlinks --no-checkout "$project_root" "$1/source" && cd "$1/source" \
+            && git checkout --quiet "$commit" \
             && QT_WINDOWS_PREFIX="$qt_prefix" cmake --preset windows -DBUILD_TESTING=OFF \
             && cmake --build --preset windows \
             && (cd build/windows && cpack -B "$1/packages")
