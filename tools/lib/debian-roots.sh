@@ -78,7 +78,7 @@ debian_root() { # release variant
     esac
     key=$(printf '%s\n' "$suite" "$2" "$archive" "$security" "$(mmdebstrap --version)" "${options[@]}" \
         | sha256sum | cut -c1-12)
-    cache_entry "debian$1-$2" "$key.tar.gz" make_debian_root \
+    cache_entry "debian$1-$2-*.tar.gz" "debian$1-$2-$key.tar.gz" make_debian_root \
         || fail "mmdebstrap could not make the Debian $1 root"
 }
 # make_debian_root PARTIAL: the root that debian_root, its caller, describes.

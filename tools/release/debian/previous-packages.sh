@@ -33,6 +33,6 @@ build_previous() {
     mkdir "$1" && cp "$work"/out/*.deb "$1/"
 }
 root=$(basename "$buildd" .tar.gz)
-cached=$(cache_entry "previous-release-debian$release" "$previous_commit-${root##*-}" build_previous)
+cached=$(cache_entry "previous-release/*-${root%-*}-*" "previous-release/$previous_commit-$root" build_previous)
 echo "the previous release's package for Debian $release there in $((SECONDS - started)) s" >&2
 echo "$cached"/*.deb

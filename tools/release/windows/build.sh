@@ -149,7 +149,7 @@ unpack_qt_source() { # partial
     [ -x "$1/source/qt6-base-$qt_version+dfsg/configure" ] || fail "unpacked source has no configure (see $1/source.log)"
 }
 use_qt_work() {
-    work=$(cache_entry work-qt "$qt_key" unpack_qt_source) || exit
+    work=$(cache_entry "work-qt-*" "work-qt-$qt_key" unpack_qt_source) || exit
     src="$work/source/qt6-base-$qt_version+dfsg"
 }
 
@@ -220,7 +220,7 @@ case "$what" in
     source) use_qt_work; echo "$work/source"; exit 0 ;;
     recipe) use_qt_work; recipe; exit 0 ;;
 esac
-qt_prefix=$(cache_entry qt "$qt_version-mingw-$qt_key" build_qt)
+qt_prefix=$(cache_entry "qt-*" "qt-$qt_version-mingw-$qt_key" build_qt)
 if [ "$what" = qt ]; then
     echo "$qt_prefix"
     exit 0

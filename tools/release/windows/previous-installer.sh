@@ -35,5 +35,6 @@ build_previous() {
     [ -f "$1/packages/$installer" ] || fail "$previous_version's build made no $installer (see $log)"
     mv "$1/packages/$installer" "$1/" && rm -rf "$1/source" "$1/packages"
 }
-cached=$(cache_entry "windows-$package_name" "$previous_version-${commit:0:12}-${qt_prefix##*/}" build_previous)
+cached=$(cache_entry "windows-$package_name-*" "windows-$package_name-$previous_version-${commit:0:12}-${qt_prefix##*/}" \
+    build_previous)
 echo "$cached/$installer"
