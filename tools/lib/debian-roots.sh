@@ -67,7 +67,7 @@ debian_security_archive() {
 }
 
 debian_root() { # release variant
-    local suite archive security variant=$2 options=() key tarball lock partial
+    local release=$1 name=$2 suite archive security variant=$2 options=() key
     suite=$(debian_suite "$1")
     archive=$(debian_archive) security=$(debian_security_archive)
     case "$2" in
@@ -78,27 +78,15 @@ debian_root() { # release variant
     esac
     key=$(printf '%s\n' "$suite" "$2" "$archive" "$security" "$(mmdebstrap --version)" "${options[@]}" \
         | sha256sum | cut -c1-12)
-    tarball="$project_cache/debian$1-$2-$key.tar.gz"
-    if [ ! -f "$tarball" ]; then
-        mkdir -p "$project_cache"
-        # One maker at a time; what a run stopped half-way left goes, and
-        # the tarball is renamed into place only once whole.
-        exec {lock}>"$project_cache/debian$1-$2.lock"
-        flock "$lock"
-        if [ ! -f "$tarball" ]; then
-            rm -f "$project_cache/.debian$1-$2."*
-            partial=$(mktemp --suffix=.tar.gz "$project_cache/.debian$1-$2.XXXXXX")
-            echo "Making a clean Debian $1 root ($2) with mmdebstrap from $archive" >&2
-            mmdebstrap --quiet --mode=unshare --variant="$variant" "${options[@]}" "$suite" "$partial" \
-                "deb $archive $suite main" "deb $archive $suite-updates main" \
-                "deb $security $suite-security main" >&2 \
-                || { rm -f "$partial"; fail "mmdebstrap could not make the Debian $1 root"; }
-            rm -f "$project_cache/debian$1-$2-"*.tar.gz
-            mv "$partial" "$tarball"
-        fi
-        exec {lock}>&-
-    fi
-    echo "$tarball"
+    cache_entry "debian$1-$2-*.tar.gz" "debian$1-$2-$key.tar.gz" make_debian_root \
+        || fail "mmdebstrap could not make the Debian $1 root"
+}
+# make_debian_root PARTIAL: the root that debian_root, its caller, describes.
+make_debian_root() {
+    echo "Making a clean Debian $release root ($name) with mmdebstrap from $archive"
+    mmdebstrap --quiet --mode=unshare --variant="$variant" "${options[@]}" "$suite" "$1" \
+        "deb $archive $suite main" "deb $archive $suite-updates main" \
+        "deb $security $suite-security main"
 }
 
 # On disk on every Debian system, where /tmp may be a tmpfs (Debian 13).

@@ -5,9 +5,40 @@
 
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-# Where what takes long to make (Qt for Windows, the clean Debian roots) is kept
-# between runs, outside the checkout.
+# Where what takes long to make (Qt for Windows, the clean Debian roots, the
+# previous release's builds) is kept between runs, outside the checkout.
 project_cache="${XDG_CACHE_HOME:-$HOME/.cache}/laser-calculators"
+
+# cache_entry KIND NAME COMMAND [ARGUMENT...]: prints the path of the cache's
+# entry NAME, made first if missing by COMMAND ARGUMENT... PARTIAL ENTRY (its
+# words on the error stream), which makes it at PARTIAL; ENTRY is where it
+# goes, for what must name its final place. Only a command that succeeded
+# has its entry moved into place; what a failed or stopped one left goes at
+# its kind's next make. KIND is the pattern that NAME and the other entries
+# of its kind match; runs take a kind in turns, under the lock named by what
+# comes before its first *. Each use dates the entry, and a kind keeps the
+# two used last: this release's and the one before it, which a checkout of
+# the previous release or a branch not yet merged still takes, so going back
+# and forth makes nothing again; older ones go.
+# shellcheck disable=SC2086 # KIND is a pattern
+cache_entry() {
+    local entry=$project_cache/$2 partial=$project_cache/.partial-${2//\//-} stem=${1%%\**} lock old status=0
+    mkdir -p "${entry%/*}" || return
+    exec {lock}>"$project_cache/${stem%[-/]}.lock"
+    flock "$lock"
+    if [ ! -e "$entry" ]; then
+        rm -rf "$project_cache"/.partial-${1//\//-}
+        "${@:3}" "$partial" "$entry" >&2 && mv -T "$partial" "$entry" || status=$?
+    fi
+    if ((status == 0)); then
+        touch "$entry"
+        find "$project_cache"/$1 -maxdepth 0 ! -name '*.lock' -printf '%T@ %p\n' \
+            | sort -rn | tail -n +3 | cut -d ' ' -f 2- | while IFS= read -r old; do rm -rf "$old"; done
+        echo "$entry"
+    fi
+    exec {lock}>&-
+    return "$status"
+}
 
 # One line naming what went wrong, then a non-zero exit.
 fail() {

@@ -5,7 +5,8 @@
 # was made with CPack (`cmake -G Ninja`, the build, `cpack -G DEB`) from the
 # commit tools/lib/project.sh names; it is built so again, in a fresh copy
 # of the release's clean build root (tools/release/debian/in-root/previous-packages-build.sh),
-# and kept in the project's cache. The build's log is build/logs/previous-release-<release>.log.
+# and kept in the project's cache by the commit and the root. The build's log is
+# build/logs/previous-release-<release>.log.
 #   tools/release/debian/previous-packages.sh 12|13
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh
@@ -21,18 +22,17 @@ on_exit rm -rf "$work"
 
 git -C "$project_root" cat-file -e "$previous_commit^{commit}" 2>/dev/null \
     || fail "the previous release's commit $previous_commit is not in this clone's history (a shallow clone: git fetch --unshallow)"
-cached="$project_cache/previous-release/$previous_commit-$(basename "$buildd" .tar.gz)"
-if [ ! -d "$cached" ]; then
-    echo "Building the previous release ($previous_commit) for Debian $release with CPack" >&2
-    mkdir "$work/source"
-    git -C "$project_root" archive "$previous_commit" | tar -x -C "$work/source"
-    cp "$project_root/tools/release/debian/in-root/previous-packages-build.sh" "$work/"
+
+# build_previous PARTIAL: the packages, built in a fresh copy of the root.
+build_previous() {
+    echo "Building the previous release ($previous_commit) for Debian $release with CPack"
+    mkdir "$work/source" && git -C "$project_root" archive "$previous_commit" | tar -x -C "$work/source" \
+        && cp "$project_root/tools/release/debian/in-root/previous-packages-build.sh" "$work/" || return
     in_debian_root "$buildd" "$work" previous-packages-build.sh >"$log" 2>&1 \
         || { tail -n 30 "$log" >&2; fail "building the previous release failed in a Debian $release root (the whole log: $log)"; }
-    rm -rf "$cached.partial"
-    mkdir -p "$cached.partial"
-    cp "$work"/out/*.deb "$cached.partial/"
-    mv "$cached.partial" "$cached"
-fi
+    mkdir "$1" && cp "$work"/out/*.deb "$1/"
+}
+root=$(basename "$buildd" .tar.gz)
+cached=$(cache_entry "previous-release/*-${root%-*}-*" "previous-release/$previous_commit-$root" build_previous)
 echo "the previous release's package for Debian $release there in $((SECONDS - started)) s" >&2
 echo "$cached"/*.deb

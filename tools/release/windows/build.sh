@@ -25,7 +25,6 @@ case "$what" in all|packages|qt|source|recipe) ;; *) fail "unknown step '$what' 
 
 triple=x86_64-w64-mingw32
 toolchain="$root/cmake/windows/mingw-w64-x86_64.cmake"
-cache="$project_cache"
 build="$root/build/windows"
 
 # --- What building needs ----------------------------------------------------
@@ -116,7 +115,6 @@ qt_key="$( { echo "$qt_debian_version"; printf '%s\n' "${qt_options[@]}" "${qt_r
              declare -f record_sources linked_objects;
              grep -hv '^[[:space:]]*#' "$toolchain" "$qt_project_include";
              "$triple-g++-posix" -dumpfullversion; } | sha256sum | cut -c1-10)"
-qt_prefix="$cache/qt-$qt_version-mingw-$qt_key"
 
 # Debian's source for the installed version, from the machine's own archive
 # (apt checks it against the archive's signed index), through a source list
@@ -142,18 +140,17 @@ fetch_qt_source() { # apt-folder destination
         && rm -rf "$apt"
 }
 
-work="$cache/work-qt-$qt_key"
-qt_built() { [ -f "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ]; }
-src="$work/source/qt6-base-$qt_version+dfsg"
-
-qt_source() {
-    [ ! -f "$work/source/.complete" ] || return 0
-    rm -rf "$work/source"
-    mkdir -p "$work/source"
-    fetch_qt_source "$work/apt" "$work/source" >"$work/source.log" 2>&1 \
-        || { tail -n 20 "$work/source.log" >&2; fail "apt-get source qt6-base=$qt_debian_version failed (see $work/source.log)"; }
-    [ -x "$src/configure" ] || fail "unpacked source has no $src/configure"
-    touch "$work/source/.complete"
+# Qt's work folder, a cache entry of its own: Debian's source unpacked in
+# source/, and Qt's build beside it.
+unpack_qt_source() { # partial
+    mkdir -p "$1/source"
+    fetch_qt_source "$1/apt" "$1/source" >"$1/source.log" 2>&1 \
+        || { tail -n 20 "$1/source.log" >&2; fail "apt-get source qt6-base=$qt_debian_version failed (see $1/source.log)"; }
+    [ -x "$1/source/qt6-base-$qt_version+dfsg/configure" ] || fail "unpacked source has no configure (see $1/source.log)"
+}
+use_qt_work() {
+    work=$(cache_entry "work-qt-*" "work-qt-$qt_key" unpack_qt_source) || exit
+    src="$work/source/qt6-base-$qt_version+dfsg"
 }
 
 # The recipe published beside Qt's source: what build_qt below runs, with
@@ -192,20 +189,20 @@ $(cat "$qt_project_include")
 EOF
 }
 
+# build_qt PARTIAL PREFIX: Qt configured for its place in the cache, PREFIX,
+# and installed into a staging folder, whose Qt goes to PARTIAL.
 build_qt() {
+    use_qt_work
     local log="$work/build.log"
-    echo "Building Qt $qt_version for Windows once (log: $log); later runs reuse $qt_prefix"
-    qt_source
+    echo "Building Qt $qt_version for Windows once (log: $log); later runs reuse $2"
     rm -rf "$work/build" "$work/install"
     mkdir -p "$work/build"
-    # Installed into a staging folder and moved into place only when complete,
-    # so a build that dies half-way is never taken for a finished Qt.
     # Exported for Qt's build alone: the programs built after it carry the
     # commit's time, not Qt's.
     local -x SOURCE_DATE_EPOCH
     SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp)" \
         || fail "no date in $src/debian/changelog"
-    if ! (cd "$work/build" && "$src/configure" -prefix "$qt_prefix" "${qt_options[@]}" -- \
+    if ! (cd "$work/build" && "$src/configure" -prefix "$2" "${qt_options[@]}" -- \
               -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
               -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake" -DCMAKE_PROJECT_QtBase_INCLUDE="$qt_project_include" \
               "${qt_reproducible[@]//@work@/$work}") >"$log" 2>&1; then
@@ -213,31 +210,22 @@ build_qt() {
     fi
     nice -n 10 cmake --build "$work/build" >>"$log" 2>&1 || fail "Qt build failed (see $log)"
     DESTDIR="$work/install" cmake --install "$work/build" >>"$log" 2>&1 || fail "Qt install failed (see $log)"
-    record_sources "$work/build" "$work/install$qt_prefix/sources" >>"$log" 2>&1 \
+    record_sources "$work/build" "$work/install$2/sources" >>"$log" 2>&1 \
         || fail "recording what Qt's libraries are compiled from failed (see $log)"
-    [ -f "$work/install$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ] || fail "Qt install lacks qt.toolchain.cmake (see $log)"
-    mv -T "$work/install$qt_prefix" "$qt_prefix"
-    rm -rf "$work/build" "$work/install"
+    [ -f "$work/install$2/lib/cmake/Qt6/qt.toolchain.cmake" ] || fail "Qt install lacks qt.toolchain.cmake (see $log)"
+    mv -T "$work/install$2" "$1" && rm -rf "$work/build" "$work/install"
 }
 
-# Two runs at once would share the work folder: the second waits.
-mkdir -p "$work"
-exec 9>"$work/.lock"
-flock 9
-if [ "$what" = source ]; then
-    qt_source
-    echo "$work/source"
-    exit 0
-fi
-if [ "$what" = recipe ]; then
-    recipe
-    exit 0
-fi
-qt_built || build_qt
+case "$what" in
+    source) use_qt_work; echo "$work/source"; exit 0 ;;
+    recipe) use_qt_work; recipe; exit 0 ;;
+esac
+qt_prefix=$(cache_entry "qt-*" "qt-$qt_version-mingw-$qt_key" build_qt)
 if [ "$what" = qt ]; then
     echo "$qt_prefix"
     exit 0
 fi
+use_qt_work
 
 # --- Both programs, the installer and the zip ---------------------------------
 # The installed Qt's toolchain file brings in its settings and chains to ours

@@ -14,36 +14,27 @@ set -euo pipefail
 qt_prefix="$("$project_root/tools/release/windows/build.sh" qt | tail -n1)"
 commit="$(git -C "$project_root" rev-parse --verify "$previous_commit^{commit}")" \
     || fail "no commit $previous_commit in $project_root"
-cached="$project_cache/windows-$package_name-$previous_version-${commit:0:12}-${qt_prefix##*/}"
-installer="$cached/$package_name-$previous_version-win64.exe"
+installer=$package_name-$previous_version-win64.exe
 
-mkdir -p "$project_cache"
-exec 9>"$cached.lock"
-flock 9
-if [ -f "$installer" ]; then
-    echo "$installer"
-    exit 0
-fi
-
-# Its own build.sh would build the Qt its own key names: the build it made
-# after Qt, done here against this release's Qt.
-work="$cached.work"
-rm -rf "$work"
-git clone --quiet --no-hardlinks --no-checkout "$project_root" "$work/source"
-git -C "$work/source" checkout --quiet "$commit"
-log="$work/build.log"
-# With the commit's own time, as it shipped, whatever the caller's
-# SOURCE_DATE_EPOCH.
-unset SOURCE_DATE_EPOCH
-{
-    cd "$work/source"
-    QT_WINDOWS_PREFIX="$qt_prefix" cmake --preset windows -DBUILD_TESTING=OFF \
-        && cmake --build --preset windows \
-        && (cd build/windows && cpack -B "$work/packages")
-} >"$log" 2>&1 || fail "building $previous_version for Windows failed (see $log)"
-[ -f "$work/packages/${installer##*/}" ] || fail "$previous_version's build made no ${installer##*/} (see $log)"
-rm -rf "$cached"
-mkdir -p "$cached"
-mv "$work/packages/${installer##*/}" "$cached/"
-rm -rf "$work"
-echo "$installer"
+# build_previous PARTIAL: what the commit's own build.sh made after its Qt
+# (which would be the Qt its own key names), against this release's Qt;
+# PARTIAL keeps the installer and the build's log.
+build_previous() {
+    local log=$1/build.log
+    mkdir -p "$1"
+    # With the commit's own time, as it shipped, whatever the caller's
+    # SOURCE_DATE_EPOCH.
+    unset SOURCE_DATE_EPOCH
+    (
+        git clone --quiet --no-hardlinks --no-checkout "$project_root" "$1/source" && cd "$1/source" \
+            && git checkout --quiet "$commit" \
+            && QT_WINDOWS_PREFIX="$qt_prefix" cmake --preset windows -DBUILD_TESTING=OFF \
+            && cmake --build --preset windows \
+            && (cd build/windows && cpack -B "$1/packages")
+    ) >"$log" 2>&1 || fail "building $previous_version for Windows failed (see $log)"
+    [ -f "$1/packages/$installer" ] || fail "$previous_version's build made no $installer (see $log)"
+    mv "$1/packages/$installer" "$1/" && rm -rf "$1/source" "$1/packages"
+}
+cached=$(cache_entry "windows-$package_name-*" "windows-$package_name-$previous_version-${commit:0:12}-${qt_prefix##*/}" \
+    build_previous)
+echo "$cached/$installer"
