@@ -66,8 +66,8 @@ debian_security_archive() {
     echo "${uri:-http://deb.debian.org/debian-security}"
 }
 
-debian_root() { # release variant
-    local release=$1 name=$2 suite archive security variant=$2 options=() key
+debian_root() { # debian variant
+    local debian=$1 name=$2 suite archive security variant=$2 options=() key
     suite=$(debian_suite "$1")
     archive=$(debian_archive) security=$(debian_security_archive)
     case "$2" in
@@ -83,7 +83,7 @@ debian_root() { # release variant
 }
 # make_debian_root PARTIAL: the root that debian_root, its caller, describes.
 make_debian_root() {
-    echo "Making a clean Debian $release root ($name) with mmdebstrap from $archive"
+    echo "Making a clean Debian $debian root ($name) with mmdebstrap from $archive"
     mmdebstrap --quiet --mode=unshare --variant="$variant" "${options[@]}" "$suite" "$1" \
         "deb $archive $suite main" "deb $archive $suite-updates main" \
         "deb $security $suite-security main"

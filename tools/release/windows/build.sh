@@ -143,10 +143,12 @@ fetch_qt_source() { # apt-folder destination
 # Qt's work folder, a cache entry of its own: Debian's source unpacked in
 # source/, and Qt's build beside it.
 unpack_qt_source() { # partial
+    local log
+    log="$(step_logs qt-for-windows)/qt-source.log"
     mkdir -p "$1/source"
-    fetch_qt_source "$1/apt" "$1/source" >"$1/source.log" 2>&1 \
-        || { tail -n 20 "$1/source.log" >&2; fail "apt-get source qt6-base=$qt_debian_version failed (see $1/source.log)"; }
-    [ -x "$1/source/qt6-base-$qt_version+dfsg/configure" ] || fail "unpacked source has no configure (see $1/source.log)"
+    fetch_qt_source "$1/apt" "$1/source" >"$log" 2>&1 \
+        || { tail -n 20 "$log" >&2; fail "apt-get source qt6-base=$qt_debian_version failed (see $log)"; }
+    [ -x "$1/source/qt6-base-$qt_version+dfsg/configure" ] || fail "unpacked source has no configure (see $log)"
 }
 use_qt_work() {
     work=$(cache_entry "work-qt-*" "work-qt-$qt_key" unpack_qt_source) || exit
@@ -193,7 +195,8 @@ EOF
 # and installed into a staging folder, whose Qt goes to PARTIAL.
 build_qt() {
     use_qt_work
-    local log="$work/build.log"
+    local log
+    log="$(step_logs qt-for-windows)/qt-build.log"
     echo "Building Qt $qt_version for Windows once (log: $log); later runs reuse $2"
     rm -rf "$work/build" "$work/install"
     mkdir -p "$work/build"

@@ -5,8 +5,9 @@
 # against this release's Qt for Windows, which saves building a second Qt:
 # what must be the old release's is its installer and the files it installs,
 # not the Qt DLLs among them. Kept in the cache, keyed by the commit and the
-# Qt it was built against, so a second run does not build it again. Its last
-# line is the installer's path.
+# Qt it was built against, so a second run does not build it again; the
+# build's log in the step's log folder (step_logs). Its last line is the
+# installer's path.
 #   tools/release/windows/previous-installer.sh
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/project.sh"
@@ -18,9 +19,10 @@ installer=$package_name-$previous_version-win64.exe
 
 # build_previous PARTIAL: what the commit's own build.sh made after its Qt
 # (which would be the Qt its own key names), against this release's Qt;
-# PARTIAL keeps the installer and the build's log.
+# PARTIAL keeps the installer.
 build_previous() {
-    local log=$1/build.log
+    local log
+    log="$(step_logs previous-installer)/previous-installer.log"
     mkdir -p "$1"
     # With the commit's own time, as it shipped, whatever the caller's
     # SOURCE_DATE_EPOCH.
