@@ -3,21 +3,24 @@
 # as Debian's own builders do, and proves them: sbuild builds the source
 # package that tools/release/debian/source-package.sh made in a clean root
 # of the release, installing only its Build-Depends, with the whole test
-# suite running inside the build; the release's own lintian, in a clean
-# root of that release, checks the source package and the .changes with
-# the packages it lists (--pedantic; any error or warning fails,
-# tools/release/debian/in-root/lintian.sh); piuparts installs,
-# removes and purges the package in a clean minimal root and finds nothing
-# left; and autopkgtest runs debian/tests against the installed package in
-# another. Cross-built for another architecture (sbuild --host, profiles
-# cross and nocheck), the package is checked by lintian alone: it is
-# installed and started in a root of its own architecture by
-# tools/release/arm64/emulated-package.sh. Only once every check passed do
-# the release's files, the binary packages with their debug symbols, the
-# .buildinfo and the .changes that lists them, go into the release's
-# debian-<release> part, beside those of the other architectures; the
-# build's, lintian's, piuparts' and autopkgtest's logs go into
+# suite running inside the build; then sbuild runs the release's own
+# lintian, which it installs in that root, on the source package and on
+# the .changes with the packages it lists (--pedantic; any error or warning
+# fails), and piuparts, which installs, removes and purges the packages in
+# a clean minimal root and finds nothing left; a check that fails fails
+# the build (sbuild.conf). autopkgtest then runs debian/tests against the
+# installed package in another such root. Cross-built for another
+# architecture (sbuild --host, profiles cross and nocheck), the package is
+# checked by lintian alone: it is installed and started in a root of its
+# own architecture by tools/release/arm64/emulated-package.sh. Only once
+# every check passed do the release's files, the binary packages with
+# their debug symbols, the .buildinfo and the .changes that lists them, go
+# into the release's debian-<release> part, beside those of the other
+# architectures; sbuild's log, with lintian's and piuparts' sections and
+# its summary, and autopkgtest's go into
 # build/logs/debian-<release>[-<architecture>]/.
+# autopkgtest is not sbuild's: sbuild takes its exit status 2, a test
+# skipped, for a pass.
 #   tools/release/debian/package.sh 12|13
 #   tools/release/debian/package.sh --host=arm64 12|13
 #   tools/release/debian/package.sh --roots-only [12|13...]   only the cached roots (of every release when none is named)
@@ -29,7 +32,7 @@ if [ "${1:-}" = --roots-only ]; then
     shift
     (($#)) || set -- "${debian_releases[@]}"
     for release in "$@"; do
-        for variant in buildd minbase standard lintian; do
+        for variant in buildd minbase standard; do
             debian_root "$release" "$variant" >/dev/null &
         done
     done
@@ -55,20 +58,15 @@ mkdir -p "$logs"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-# timed NAME COMMAND...: runs a step, its output into $logs/NAME.log, and
-# says how long it took; a failure shows the log's end.
-timed() {
-    local step_started=$SECONDS
-    if ! "${@:2}" >"$logs/$1.log" 2>&1; then
-        # What went wrong is rarely at the log's end: first the lines that
-        # name it (a missing package, a compiler's or CMake's error, a
-        # failed test), then the end.
-        grep -E -m 8 -A 2 'CMake Error|: error:|not found|^FAILED|\*\*\*Failed|FAIL!|Unmet' "$logs/$1.log" >&2 || true
-        echo "..." >&2
-        tail -n 25 "$logs/$1.log" >&2
-        fail "$name: $1 failed (the whole log: $logs/$1.log)"
-    fi
-    echo "$name: $1 passed in $((SECONDS - step_started)) s"
+# failed CHECK LOG: what went wrong, rarely at the log's end: first the
+# lines that name it (a missing package, a compiler's or CMake's error, a
+# failed test, a lintian tag, piuparts' error), then the end.
+failed() {
+    grep -E -m 8 -A 2 'CMake Error|: error:|not found|^FAILED|\*\*\*Failed|FAIL!|Unmet|^[EW]: [a-z0-9.+-]+( source)?: |ERROR: ' \
+        "$2" >&2 || true
+    echo "..." >&2
+    tail -n 25 "$2" >&2
+    fail "$name: $1 failed (the whole log: $2)"
 }
 
 # sbuild unpacks its root on disk, which the reproducibility check compares
@@ -77,7 +75,21 @@ unpack=$(unpack_folder_in "$disk_parent")
 on_exit rm -rf "$unpack"
 built="$unpack/built"
 mkdir -m 755 "$built"
-timed build debian_sbuild ${host:+--host="$host"} "$release" "$unpack" "$built" "$dsc"
+checks=(--run-lintian --lintian-opt=--pedantic --lintian-opt=--display-info
+    "--lintian-opt=--fail-on=error,warning" --lintian-opt=--allow-root)
+if [ -z "$host" ]; then
+    minbase=$(debian_root "$release" minbase)
+    # Debian 13's debconf keeps a folder of its own in its cache, which
+    # Debian 12's piuparts does not know to be debconf's.
+    checks+=(--run-piuparts --piuparts-root-arg="$sudo" --piuparts-opt=--basetgz="$minbase"
+        --piuparts-opt=--distribution="$suite" --piuparts-opt=--keep-sources-list
+        --piuparts-opt=--no-upgrade-test --piuparts-opt=--ignore=/var/cache/debconf/tmp.ci/)
+fi
+if ! debian_sbuild ${host:+--host="$host"} "$release" "$unpack" "$built" "$dsc" "${checks[@]}" >"$logs/build.log" 2>&1; then
+    # sbuild's summary names the check that failed.
+    check=$(sed -n 's/^\(Lintian\|Piuparts\): \(fail\|error\)$/\1/p' "$logs/build.log")
+    failed "${check:-the build}" "$logs/build.log"
+fi
 [ -n "$host" ] || grep -E '^[0-9]+% tests passed|^ *[0-9]+/[0-9]+ Test +#' "$logs/build.log" | sed "s/^/[debian $release] /"
 [ -n "$host" ] || count tests "$(sed -n 's/^100% tests passed, 0 tests failed out of //p' "$logs/build.log")"
 
@@ -102,13 +114,9 @@ done
 # The package alone, without its debug symbols, as a user installs it.
 package="$built/$(printf '%s\n' "${listed[@]}" | grep -x "${package_name}_[^_]*_$architecture\.deb")"
 
-# The release's own lintian, in a root of that release, on the source
-# package and on the .changes with all it lists.
-mkdir "$unpack/lintian"
-cp "$dsc" "$(release_part source)/${package_name}_$release_version".tar.* "$changes" "${listed[@]/#/$built/}" \
-    "$project_root/tools/release/debian/in-root/lintian.sh" "$unpack/lintian/"
-timed lintian in_debian_root "$(debian_root "$release" lintian)" "$unpack/lintian" lintian.sh
-grep -m 1 "^Lintian v" "$logs/lintian.log" | sed "s/^/[debian $release${host:+ $host}] /"
+# What checked the packages, in sbuild's summary, and piuparts' own time.
+grep -m 1 -o "^Setting up lintian ([^)]*)" "$logs/build.log" | sed "s/^/[debian $release${host:+ $host}] /"
+grep -E '^(Lintian|Piuparts): |INFO: PASS: All tests' "$logs/build.log" | sed "s/^/[debian $release${host:+ $host}] /"
 if [ -n "$host" ]; then
     dpkg-deb --field "$package" Package Version Architecture Depends | sed "s/^/[debian $release $host] /"
     # dpkg-shlibdeps read Depends from the libraries of the host architecture
@@ -120,13 +128,8 @@ if [ -n "$host" ]; then
     dpkg-deb --fsys-tarfile "$package" | tar -x -C "$unpack/programs" ./usr/bin
     (cd "$unpack/programs/usr/bin" && file peakcalc dbmconv) | sed "s/^/[debian $release $host] /"
 else
-    minbase=$(debian_root "$release" minbase)
-    # Debian 13's debconf keeps a folder of its own in its cache, which
-    # Debian 12's piuparts does not know to be debconf's.
-    timed piuparts $sudo piuparts --basetgz="$minbase" --distribution="$suite" \
-        --keep-sources-list --no-upgrade-test --ignore=/var/cache/debconf/tmp.ci/ "$package"
-    timed autopkgtest autopkgtest --apt-upgrade --output-dir="$logs/autopkgtest" \
-        "$dsc" "$package" -- unshare --tarball "$minbase"
+    autopkgtest --apt-upgrade --output-dir="$logs/autopkgtest" "$dsc" "$package" -- unshare --tarball "$minbase" \
+        >"$logs/autopkgtest.log" 2>&1 || failed autopkgtest "$logs/autopkgtest.log"
     sed -n '/@@@@ summary/,$p' "$logs/autopkgtest.log" | sed "s/^/[debian $release] /"
 fi
 
