@@ -79,16 +79,19 @@ checks=(--run-lintian --lintian-opt=--pedantic --lintian-opt=--display-info
     "--lintian-opt=--fail-on=error,warning" --lintian-opt=--allow-root)
 if [ -z "$host" ]; then
     minbase=$(debian_root "$release" minbase)
-    # Debian 13's debconf keeps a folder of its own in its cache, which
-    # Debian 12's piuparts does not know to be debconf's.
-    checks+=(--run-piuparts --piuparts-root-arg="$sudo" --piuparts-opt=--basetgz="$minbase"
+    # sbuild keeps no PATH for the programs it runs, and piuparts finds
+    # chroot by it. Debian 13's debconf keeps a folder of its own in its
+    # cache, which Debian 12's piuparts does not know to be debconf's.
+    checks+=(--run-piuparts ${sudo:+--piuparts-root-arg="$sudo"} --piuparts-root-arg=env
+        --piuparts-root-arg=PATH="$PATH" --piuparts-opt=--basetgz="$minbase"
         --piuparts-opt=--distribution="$suite" --piuparts-opt=--keep-sources-list
         --piuparts-opt=--no-upgrade-test --piuparts-opt=--ignore=/var/cache/debconf/tmp.ci/)
 fi
 if ! debian_sbuild ${host:+--host="$host"} "$release" "$unpack" "$built" "$dsc" "${checks[@]}" >"$logs/build.log" 2>&1; then
     # sbuild's summary names the check that failed.
     check=$(sed -n 's/^\(Lintian\|Piuparts\): \(fail\|error\)$/\1/p' "$logs/build.log")
-    failed "${check:-the build}" "$logs/build.log"
+    check=${check:-the build}
+    failed "${check,,}" "$logs/build.log"
 fi
 [ -n "$host" ] || grep -E '^[0-9]+% tests passed|^ *[0-9]+/[0-9]+ Test +#' "$logs/build.log" | sed "s/^/[debian $release] /"
 [ -n "$host" ] || count tests "$(sed -n 's/^100% tests passed, 0 tests failed out of //p' "$logs/build.log")"
