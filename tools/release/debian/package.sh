@@ -4,8 +4,8 @@
 # package that tools/release/debian/source-package.sh made in a clean root
 # of the release, installing only its Build-Depends, with the whole test
 # suite running inside the build; then sbuild runs the release's own
-# lintian, which it installs in that root, on the source package and on
-# the .changes with the packages it lists (--pedantic; any error or warning
+# lintian, which it installs in that root, on the source package, the
+# .changes and the packages it lists (--pedantic; any error or warning
 # fails), and piuparts, which installs, removes and purges the packages in
 # a clean minimal root and finds nothing left; a check that fails fails
 # the build (sbuild.conf). autopkgtest then runs debian/tests against the
@@ -75,8 +75,13 @@ unpack=$(unpack_folder_in "$disk_parent")
 on_exit rm -rf "$unpack"
 built="$unpack/built"
 mkdir -m 755 "$built"
+# lintian leaves unchecked the packages that a binary-only build's .changes
+# lists (its Source names the source's version too): they are named to it.
+version=$release_version$(debian_version_suffix "$release")
 checks=(--run-lintian --lintian-opt=--pedantic --lintian-opt=--display-info
-    "--lintian-opt=--fail-on=error,warning" --lintian-opt=--allow-root)
+    "--lintian-opt=--fail-on=error,warning" --lintian-opt=--allow-root
+    --lintian-opt="${package_name}_${version}_$architecture.deb"
+    --lintian-opt="${package_name}-dbgsym_${version}_$architecture.deb")
 if [ -z "$host" ]; then
     minbase=$(debian_root "$release" minbase)
     # sbuild keeps no PATH for the programs it runs, and piuparts finds
