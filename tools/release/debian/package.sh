@@ -19,8 +19,7 @@
 # architectures; sbuild's log, with lintian's and piuparts' sections and
 # its summary, and autopkgtest's go into
 # build/logs/debian-<release>[-<architecture>]/.
-# autopkgtest is not sbuild's: sbuild takes its exit status 2, a test
-# skipped, for a pass.
+# autopkgtest runs by hand: sbuild takes its exit status 2, a test skipped, for a pass.
 #   tools/release/debian/package.sh 12|13
 #   tools/release/debian/package.sh --host=arm64 12|13
 #   tools/release/debian/package.sh --roots-only [12|13...]   only the cached roots (of every release when none is named)
