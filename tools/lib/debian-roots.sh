@@ -7,13 +7,13 @@
 # the packages are built and run in them.
 #   debian_suite 12|13             the release's code name
 #   debian_archive                 the archive the roots are made from
-#   debian_root 12|13 buildd|minbase|standard|lintian
+#   debian_root 12|13 buildd|minbase|standard
 #       the tarball's path, made first if missing: buildd is what sbuild
-#       builds in, minbase what piuparts and autopkgtest install into,
+#       builds in (and installs the release's lintian in, to check what it
+#       built), minbase what piuparts and autopkgtest install into,
 #       standard what a standard Debian install holds (priority standard
 #       and above, with what they recommend: wget, no curl), which the
-#       upgrade proof runs docs/packaging.md's lines in, lintian minbase
-#       with the release's lintian, which checks the packages built for it
+#       upgrade proof runs docs/packaging.md's lines in
 #   unpack_folder_in PARENT          a new folder for sbuild to unpack a root
 #                                    in (tools/release/debian/sbuild.conf), on PARENT's
 #                                    filesystem; the caller removes it
@@ -73,8 +73,6 @@ debian_root() { # debian variant
     case "$2" in
         # The installer's standard task brings what its packages recommend.
         standard) options=(--aptopt='APT::Install-Recommends "true"') ;;
-        # The release's own lintian, which knows what that release expects.
-        lintian) variant=minbase options=(--include=lintian) ;;
     esac
     key=$(printf '%s\n' "$suite" "$2" "$archive" "$security" "$(mmdebstrap --version)" "${options[@]}" \
         | sha256sum | cut -c1-12)
@@ -108,12 +106,12 @@ unpack_folder_in() { # parent
 # daemons do, in a fresh copy of the release's clean build root that it
 # unpacks in the folder UNPACK (unpack_folder_in: the caller chooses its
 # filesystem, and removes it), on all the processors it may use; its words
-# on standard output. lintian, piuparts and autopkgtest are the callers'
-# steps, with options of their own. Cross-built for another architecture,
-# with the build profiles cross and nocheck (the tests cannot run on the
-# build machine); --nocheck: without the tests; --arch-all: the
-# Architecture: all package alone, which is otherwise not built
-# (tools/release/debian/apt-source-package.sh). The others carry the
+# on standard output. lintian and piuparts run only when the caller asks
+# sbuild for them (sbuild.conf), with options of its own. Cross-built for
+# another architecture, with the build profiles cross and nocheck (the
+# tests cannot run on the build machine); --nocheck: without the tests;
+# --arch-all: the Architecture: all package alone, which is otherwise not
+# built (tools/release/debian/apt-source-package.sh). The others carry the
 # release's version suffix, in a binary-only changelog entry of the
 # release's suite, signed as the source's newest entry and dated a second
 # after it, so a second build gives the same bytes; later, since Debian
@@ -149,7 +147,7 @@ debian_sbuild() {
         ${profiles:+DEB_BUILD_OPTIONS=nocheck} \
         sbuild "${host_option[@]}" "${profiles[@]}" "${own_solver[@]}" --chroot-mode=unshare --chroot="$buildd" \
         --dist="$suite" --build-dir="$3" --jobs="$(nproc)" --nolog \
-        --no-run-lintian --no-run-piuparts --no-run-autopkgtest "${architectures[@]}" "${binary_only[@]}" "${@:5}" "$4"
+        "${architectures[@]}" "${binary_only[@]}" "${@:5}" "$4"
 }
 
 # in_debian_root TARBALL FOLDER STEP...: runs each STEP in turn in a fresh

@@ -3,21 +3,22 @@
 # as Debian's own builders do, and proves them: sbuild builds the source
 # package that tools/release/debian/source-package.sh made in a clean root
 # of the release, installing only its Build-Depends, with the whole test
-# suite running inside the build; the release's own lintian, in a clean
-# root of that release, checks the source package and the .changes with
-# the packages it lists (--pedantic; any error or warning fails,
-# tools/release/debian/in-root/lintian.sh); piuparts installs,
-# removes and purges the package in a clean minimal root and finds nothing
-# left; and autopkgtest runs debian/tests against the installed package in
-# another. Cross-built for another architecture (sbuild --host, profiles
-# cross and nocheck), the package is checked by lintian alone: it is
-# installed and started in a root of its own architecture by
-# tools/release/arm64/emulated-package.sh. Only once every check passed do
-# the release's files, the binary packages with their debug symbols, the
-# .buildinfo and the .changes that lists them, go into the release's
-# debian-<release> part, beside those of the other architectures; the
-# build's, lintian's, piuparts' and autopkgtest's logs go into
-# build/logs/debian-<release>[-<architecture>]/.
+# suite running inside the build; then sbuild runs the release's own
+# lintian, which it installs in that root, on the source package, the
+# .changes and the packages it lists (--pedantic; any error or warning
+# fails), and piuparts, which installs, removes and purges the packages in
+# a clean minimal root and finds nothing left; a check that fails fails
+# the build (sbuild.conf). autopkgtest then runs debian/tests against the
+# installed package in another such root. Cross-built for another
+# architecture (sbuild --host, profiles cross and nocheck), the package is
+# checked by lintian alone: it is installed and started in a root of its
+# own architecture by tools/release/arm64/emulated-package.sh. Only once
+# every check passed do the release's files, the binary packages with
+# their debug symbols, the .buildinfo and the .changes that lists them, go
+# into the release's debian-<release> part, beside those of the other
+# architectures; sbuild's log, with lintian's and piuparts' sections and
+# its summary, and autopkgtest's go into the step's log folder (step_logs).
+# autopkgtest runs by hand: sbuild takes its exit status 2, a test skipped, for a pass.
 #   tools/release/debian/package.sh 12|13
 #   tools/release/debian/package.sh --host=arm64 12|13
 #   tools/release/debian/package.sh --roots-only [12|13...]   only the cached roots (of every release when none is named)
@@ -28,9 +29,9 @@ started=$SECONDS
 if [ "${1:-}" = --roots-only ]; then
     shift
     (($#)) || set -- "${debian_releases[@]}"
-    for release in "$@"; do
-        for variant in buildd minbase standard lintian; do
-            debian_root "$release" "$variant" >/dev/null &
+    for debian in "$@"; do
+        for variant in buildd minbase standard; do
+            debian_root "$debian" "$variant" >/dev/null &
         done
     done
     for job in $(jobs -p); do
@@ -42,33 +43,26 @@ fi
 host=""
 case "${1:-}" in --host=*) host=${1#--host=} && shift ;; esac
 [ $# -eq 1 ] || fail "usage: tools/release/debian/package.sh [--roots-only|--host=ARCHITECTURE] $(IFS='|' && echo "${debian_releases[*]}")"
-release=$1
-suite=$(debian_suite "$release")
+debian=$1
+suite=$(debian_suite "$debian")
 architecture=${host:-$(dpkg --print-architecture)}
-name="Debian $release${host:+ $host}"
+name="Debian $debian${host:+ $host}"
 dsc="$(release_part source)/${package_name}_$release_version.dsc"
 [ -f "$dsc" ] || fail "no source package in $(release_part source): tools/release/debian/source-package.sh makes it"
-release_files=$(release_part "debian-$release")
-logs="$logs_folder/debian-$release${host:+-$host}"
-rm -rf "$logs"
-mkdir -p "$logs"
+release_files=$(release_part "debian-$debian")
+logs=$(step_logs "debian-$debian${host:+-$host}")
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-# timed NAME COMMAND...: runs a step, its output into $logs/NAME.log, and
-# says how long it took; a failure shows the log's end.
-timed() {
-    local step_started=$SECONDS
-    if ! "${@:2}" >"$logs/$1.log" 2>&1; then
-        # What went wrong is rarely at the log's end: first the lines that
-        # name it (a missing package, a compiler's or CMake's error, a
-        # failed test), then the end.
-        grep -E -m 8 -A 2 'CMake Error|: error:|not found|^FAILED|\*\*\*Failed|FAIL!|Unmet' "$logs/$1.log" >&2 || true
-        echo "..." >&2
-        tail -n 25 "$logs/$1.log" >&2
-        fail "$name: $1 failed (the whole log: $logs/$1.log)"
-    fi
-    echo "$name: $1 passed in $((SECONDS - step_started)) s"
+# failed CHECK LOG: what went wrong, rarely at the log's end: first the
+# lines that name it (a missing package, a compiler's or CMake's error, a
+# failed test, a lintian tag, piuparts' error), then the end.
+failed() {
+    grep -E -m 8 -A 2 'CMake Error|: error:|not found|^FAILED|\*\*\*Failed|FAIL!|Unmet|^[EW]: [a-z0-9.+-]+( source)?: |ERROR: ' \
+        "$2" >&2 || true
+    echo "..." >&2
+    tail -n 25 "$2" >&2
+    fail "$name: $1 failed (the whole log: $2)"
 }
 
 # sbuild unpacks its root on disk, which the reproducibility check compares
@@ -77,8 +71,30 @@ unpack=$(unpack_folder_in "$disk_parent")
 on_exit rm -rf "$unpack"
 built="$unpack/built"
 mkdir -m 755 "$built"
-timed build debian_sbuild ${host:+--host="$host"} "$release" "$unpack" "$built" "$dsc"
-[ -n "$host" ] || grep -E '^[0-9]+% tests passed|^ *[0-9]+/[0-9]+ Test +#' "$logs/build.log" | sed "s/^/[debian $release] /"
+# lintian leaves unchecked the packages that a binary-only build's .changes
+# lists (its Source names the source's version too): they are named to it.
+version=$release_version$(debian_version_suffix "$debian")
+checks=(--run-lintian --lintian-opt=--pedantic --lintian-opt=--display-info
+    "--lintian-opt=--fail-on=error,warning" --lintian-opt=--allow-root
+    --lintian-opt="${package_name}_${version}_$architecture.deb"
+    --lintian-opt="${package_name}-dbgsym_${version}_$architecture.deb")
+if [ -z "$host" ]; then
+    minbase=$(debian_root "$debian" minbase)
+    # sbuild keeps no PATH for the programs it runs, and piuparts finds
+    # chroot by it. Debian 13's debconf keeps a folder of its own in its
+    # cache, which Debian 12's piuparts does not know to be debconf's.
+    checks+=(--run-piuparts ${sudo:+--piuparts-root-arg="$sudo"} --piuparts-root-arg=env
+        --piuparts-root-arg=PATH="$PATH" --piuparts-opt=--basetgz="$minbase"
+        --piuparts-opt=--distribution="$suite" --piuparts-opt=--keep-sources-list
+        --piuparts-opt=--no-upgrade-test --piuparts-opt=--ignore=/var/cache/debconf/tmp.ci/)
+fi
+if ! debian_sbuild ${host:+--host="$host"} "$debian" "$unpack" "$built" "$dsc" "${checks[@]}" >"$logs/build.log" 2>&1; then
+    # sbuild's summary names the check that failed.
+    check=$(sed -n 's/^\(Lintian\|Piuparts\): \(fail\|error\)$/\1/p' "$logs/build.log")
+    check=${check:-the build}
+    failed "${check,,}" "$logs/build.log"
+fi
+[ -n "$host" ] || grep -E '^[0-9]+% tests passed|^ *[0-9]+/[0-9]+ Test +#' "$logs/build.log" | sed "s/^/[debian $debian] /"
 [ -n "$host" ] || count tests "$(sed -n 's/^100% tests passed, 0 tests failed out of //p' "$logs/build.log")"
 
 # The release's files are what the .changes lists, each with its checksum;
@@ -102,32 +118,23 @@ done
 # The package alone, without its debug symbols, as a user installs it.
 package="$built/$(printf '%s\n' "${listed[@]}" | grep -x "${package_name}_[^_]*_$architecture\.deb")"
 
-# The release's own lintian, in a root of that release, on the source
-# package and on the .changes with all it lists.
-mkdir "$unpack/lintian"
-cp "$dsc" "$(release_part source)/${package_name}_$release_version".tar.* "$changes" "${listed[@]/#/$built/}" \
-    "$project_root/tools/release/debian/in-root/lintian.sh" "$unpack/lintian/"
-timed lintian in_debian_root "$(debian_root "$release" lintian)" "$unpack/lintian" lintian.sh
-grep -m 1 "^Lintian v" "$logs/lintian.log" | sed "s/^/[debian $release${host:+ $host}] /"
+# What checked the packages, in sbuild's summary, and piuparts' own time.
+grep -m 1 -o "^Setting up lintian ([^)]*)" "$logs/build.log" | sed "s/^/[debian $debian${host:+ $host}] /"
+grep -E '^(Lintian|Piuparts): |INFO: PASS: All tests' "$logs/build.log" | sed "s/^/[debian $debian${host:+ $host}] /"
 if [ -n "$host" ]; then
-    dpkg-deb --field "$package" Package Version Architecture Depends | sed "s/^/[debian $release $host] /"
+    dpkg-deb --field "$package" Package Version Architecture Depends | sed "s/^/[debian $debian $host] /"
     # dpkg-shlibdeps read Depends from the libraries of the host architecture
     # the build had installed.
     for library in $(dpkg-deb --field "$package" Depends | sed 's/([^)]*)//g; s/,/ /g'); do
         grep -m 1 -o "Unpacking $library:$host ([^)]*)" "$logs/build.log" || fail "no $library:$host in the build"
-    done | sed "s/^/[debian $release $host] /"
+    done | sed "s/^/[debian $debian $host] /"
     mkdir "$unpack/programs"
     dpkg-deb --fsys-tarfile "$package" | tar -x -C "$unpack/programs" ./usr/bin
-    (cd "$unpack/programs/usr/bin" && file peakcalc dbmconv) | sed "s/^/[debian $release $host] /"
+    (cd "$unpack/programs/usr/bin" && file peakcalc dbmconv) | sed "s/^/[debian $debian $host] /"
 else
-    minbase=$(debian_root "$release" minbase)
-    # Debian 13's debconf keeps a folder of its own in its cache, which
-    # Debian 12's piuparts does not know to be debconf's.
-    timed piuparts $sudo piuparts --basetgz="$minbase" --distribution="$suite" \
-        --keep-sources-list --no-upgrade-test --ignore=/var/cache/debconf/tmp.ci/ "$package"
-    timed autopkgtest autopkgtest --apt-upgrade --output-dir="$logs/autopkgtest" \
-        "$dsc" "$package" -- unshare --tarball "$minbase"
-    sed -n '/@@@@ summary/,$p' "$logs/autopkgtest.log" | sed "s/^/[debian $release] /"
+    autopkgtest --apt-upgrade --output-dir="$logs/autopkgtest" "$dsc" "$package" -- unshare --tarball "$minbase" \
+        >"$logs/autopkgtest.log" 2>&1 || failed autopkgtest "$logs/autopkgtest.log"
+    sed -n '/@@@@ summary/,$p' "$logs/autopkgtest.log" | sed "s/^/[debian $debian] /"
 fi
 
 # This architecture's files of an earlier run give way; the others' stay.

@@ -8,7 +8,7 @@
 # the release's debian-<release> part; diffoscope says where they differ.
 # With --host, the same for the packages cross-built for that architecture.
 # Prints the checksums; the second build's log, and diffoscope's words when
-# a package differs, are in build/logs/reproducible-<release>[-<architecture>]/.
+# a package differs, are in the step's log folder (step_logs).
 # reprotest would vary the build as well, but Debian 12's cannot build in
 # an unshare root (it brings its own testbeds: chroot, schroot, lxc, qemu
 # and the like), and it builds twice where the release's own build is one
@@ -21,26 +21,24 @@ started=$SECONDS
 host=""
 case "${1:-}" in --host=*) host=${1#--host=} && shift ;; esac
 [ $# -eq 1 ] || fail "usage: tools/release/debian/reproducible.sh [--host=ARCHITECTURE] $(IFS='|' && echo "${debian_releases[*]}")"
-release=$1
-debian_suite "$release" >/dev/null
+debian=$1
+debian_suite "$debian" >/dev/null
 architecture=${host:-$(dpkg --print-architecture)}
-name="Debian $release${host:+ $host}"
+name="Debian $debian${host:+ $host}"
 dsc="$(release_part source)/${package_name}_$release_version.dsc"
 [ -f "$dsc" ] || fail "no source package in $(release_part source): tools/release/debian/source-package.sh makes it"
-first=$(release_part "debian-$release")
+first=$(release_part "debian-$debian")
 shopt -s nullglob
 debs=("$first"/*_"$architecture".deb)
 shopt -u nullglob
-((${#debs[@]})) || fail "no $architecture packages in $first: tools/release/debian/package.sh ${host:+--host=$host }$release makes them"
+((${#debs[@]})) || fail "no $architecture packages in $first: tools/release/debian/package.sh ${host:+--host=$host }$debian makes them"
 [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] || fail "/dev/shm is not a tmpfs here"
-logs="$logs_folder/reproducible-$release${host:+-$host}"
-rm -rf "$logs"
-mkdir -p "$logs"
+logs=$(step_logs "reproducible-$debian${host:+-$host}")
 
 second=$(unpack_folder_in /dev/shm)
 on_exit rm -rf "$second"
 if ! (umask 077 && export TZ=Asia/Shanghai LC_ALL=C.UTF-8 \
-    && debian_sbuild ${host:+--host="$host"} --nocheck "$release" "$second" "$second" "$dsc" \
+    && debian_sbuild ${host:+--host="$host"} --nocheck "$debian" "$second" "$second" "$dsc" \
         --build-path=/build/another-folder-with-a-longer-name >"$logs/build.log" 2>&1); then
     tail -n 40 "$logs/build.log" >&2
     fail "$name: the second build failed (the whole log: $logs/build.log)"
