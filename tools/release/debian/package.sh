@@ -80,11 +80,13 @@ checks=(--run-lintian --lintian-opt=--pedantic --lintian-opt=--display-info
     --lintian-opt="${package_name}-dbgsym_${version}_$architecture.deb")
 if [ -z "$host" ]; then
     minbase=$(debian_root "$debian" minbase)
-    # sbuild keeps no PATH for the programs it runs, and piuparts finds
-    # chroot by it. Debian 13's debconf keeps a folder of its own in its
-    # cache, which Debian 12's piuparts does not know to be debconf's.
+    # sbuild keeps no PATH for the programs it runs, and piuparts and the
+    # chroot it calls are found by root's, which a user's lacks. Debian
+    # 13's debconf keeps a folder of its own in its cache, which Debian
+    # 12's piuparts does not know to be debconf's.
     checks+=(--run-piuparts ${sudo:+--piuparts-root-arg="$sudo"} --piuparts-root-arg=env
-        --piuparts-root-arg=PATH="$PATH" --piuparts-opt=--basetgz="$minbase"
+        --piuparts-root-arg=PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+        --piuparts-opt=--basetgz="$minbase"
         --piuparts-opt=--distribution="$suite" --piuparts-opt=--keep-sources-list
         --piuparts-opt=--no-upgrade-test --piuparts-opt=--ignore=/var/cache/debconf/tmp.ci/)
 fi
