@@ -18,14 +18,13 @@
 #                                   source, as a file to publish beside it
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/packages.sh"
-root="$project_root"
 
 what="${1:-all}"
 case "$what" in all|packages|qt|source|recipe) ;; *) fail "unknown step '$what' (use: all, packages, qt, source, recipe)" ;; esac
 
 triple=x86_64-w64-mingw32
-toolchain="$root/cmake/windows/mingw-w64-x86_64.cmake"
-build="$root/build/windows"
+toolchain="$project_root/cmake/windows/mingw-w64-x86_64.cmake"
+build="$project_root/build/windows"
 
 # --- What building needs ----------------------------------------------------
 need_packages_for windows
@@ -63,7 +62,7 @@ qt_options=(
 )
 # Read by Qt's own CMake run: Qt's libraries built several sources to a
 # translation unit, which do not each parse the same headers again.
-qt_project_include="$root/cmake/windows/QtBaseUnity.cmake"
+qt_project_include="$project_root/cmake/windows/QtBaseUnity.cmake"
 # The same DLLs whoever builds them, wherever: the work folder (@work@, under
 # the builder's home) mapped out of the paths the compiler writes, and no
 # link time in the DLLs' headers and export tables. rcc stamps Qt's own
@@ -240,7 +239,7 @@ fresh=()
     || grep -qxF "CMAKE_TOOLCHAIN_FILE:UNINITIALIZED=$qt_toolchain" "$build/CMakeCache.txt" \
     || grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$qt_toolchain" "$build/CMakeCache.txt" \
     || fresh=(--fresh)
-cd "$root"
+cd "$project_root"
 mkdir -p "$build"
 testing=()
 [ "$what" != packages ] || testing=(-DBUILD_TESTING=OFF)
@@ -251,7 +250,7 @@ cmake --build --preset windows >"$logs/build.log" 2>&1 \
     || fail "building peakcalc.exe and dbmconv.exe failed (see $logs/build.log)"
 
 # Signed when the builder's environment names a key (tools/release/windows/sign.sh).
-"$root/tools/release/windows/sign.sh" --status
+"$project_root/tools/release/windows/sign.sh" --status
 # Packed into a scratch folder and moved into place only when both are made,
 # so a failed run leaves no installer or zip that looks finished.
 packages="$build/packages"
