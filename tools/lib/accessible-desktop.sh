@@ -60,6 +60,12 @@ unset AT_SPI_BUS_ADDRESS
 # Qt shows its controls on the bus only to a screen reader that asks, unless
 # told to always.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# The accessibility bus and its registry, which the session bus starts when
+# first asked, started before any program and waited for: a program shows
+# its window there only if they answer its calls within D-Bus's 25 s, which
+# under emulation on a busy machine a start may not.
+/usr/bin/python3 -c 'import pyatspi; pyatspi.setTimeout(120000, 120000); pyatspi.Registry.getDesktop(0).childCount' \
+    || fail "no accessibility bus and registry within 120 s"
 
 # start_program COMMAND...: starts COMMAND, whose own output is not shown;
 # its process is $program until stop_program ends it.
