@@ -22,9 +22,9 @@
 #   run_steps
 # Each step's output goes to the terminal and into its log, NAME.log (NAME in
 # kebab-case), and what its scripts' own tools say into the folder NAME/
-# beside it (step_logs, in tools/lib/project.sh); when it ends, its record NAME.record says whether it passed,
-# how long it took, the inputs it ran with, and what it counted (count, in
-# tools/lib/project.sh). The first step that fails stops the command, also
+# beside it (step_logs, in tools/lib/project.sh); when it ends, its record
+# NAME.record says whether it passed, how long it took, the inputs it ran
+# with, and what it counted (count, in tools/lib/project.sh). The first step that fails stops the command, also
 # a failed command inside a function: a step runs under set -e as if
 # written in its place. At the end, also by Ctrl-C, what runs in the
 # background is ended and each step's time printed.
