@@ -42,6 +42,16 @@ set -euo pipefail
 # so that the caller's (none, POSIX or any other) changes nothing.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset LANGUAGE
+# Debian's Wine loader sits at 0x7d000000, and the kernel starts a program's
+# heap anywhere up to 1 GB above its end. About one Wine process in ten
+# thousand finds its heap on the page where Windows keeps its shared user
+# data (0x7ffe0000), and ends at once: "failed to map the shared user data",
+# exit code 1. Without address-space randomization the heap starts right
+# after the loader, so the proof and every program it starts run without.
+if ! ((0x$(cat /proc/self/personality) & 0x0040000)); then
+    setarch -R true 2>/dev/null && exec setarch -R "$0" "$@"
+    echo "make-and-prove.sh: address-space randomization cannot be turned off here; one Wine process in ten thousand may fail to start"
+fi
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tools/lib/packages.sh
 . "$here/../../lib/packages.sh"
