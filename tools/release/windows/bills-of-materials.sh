@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/make-and-prove.sh, after the install: the licences
-# folder beside bin/ in the zip and in the installed folder (its notices,
-# each licence text they name, the Start-menu entry that opens them), and
-# the bill of materials of the zip and of the installer
-# (tools/release/bill-of-materials.py), made from what each holds and
-# checked against it: every program and library a component by its
-# SHA-256, every licence text there, the versions those of the files. The
-# two bills go beside the files in the release's windows folder; the
-# release's step "bills of materials" validates them.
+# After the install: the licences folder beside bin/ in the zip and in the
+# installed folder (its notices, each licence text they name, the Start-menu
+# entry that opens them), and the zip's and the installer's bills of
+# materials (tools/release/bill-of-materials.py), made from what each holds
+# and checked against it, into the release's windows folder (the release's
+# step "bills of materials" validates them).
 #   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
@@ -16,7 +13,6 @@ bill="$project_root/tools/release/bill-of-materials.py"
 part="$(release_part windows)"
 export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$project_root" log -1 --format=%ct)}"
 
-# The zip as signatures.sh unpacked it: the folder holding bin/.
 unzipped="$(dirname "$(find "$run/zip" -path '*/bin/peakcalc.exe' -print -quit)")"
 unzipped="${unzipped%/bin}"
 [ -d "$unzipped/bin" ] || fail "no unpacked zip in $run/zip (signatures.sh unpacks it)"
@@ -44,16 +40,15 @@ echo "The installed folder under Wine:"
 echo "The notices' first screen:"
 head -n 24 "$progdir/licences/NOTICES.txt" | sed 's/^/  | /'
 
-# made ARTEFACT FOLDER WHAT: its bill beside it in the release's folder,
-# checked against FOLDER.
+# made ARTEFACT FOLDER WHAT: ARTEFACT's bill, checked against FOLDER.
 made() {
-    local out="$part/${1##*/}.cdx.json"
-    if ! python3 "$bill" windows "$1" "$2" "$out" >"$logs/bill-${1##*/}.log" 2>&1; then
-        fail_check "no bill of materials for $3: $(tail -n1 "$logs/bill-${1##*/}.log")"
-    elif python3 "$bill" check-windows "$out" "$2" >>"$logs/bill-${1##*/}.log" 2>&1; then
-        pass "$3's bill of materials: $(tail -n1 "$logs/bill-${1##*/}.log")"
+    local out="$part/${1##*/}.cdx.json" log="$logs/bill-${1##*/}.log"
+    if ! python3 "$bill" windows "$1" "$2" "$out" >"$log" 2>&1; then
+        fail_check "no bill of materials for $3: $(tail -n1 "$log")"
+    elif python3 "$bill" check-windows "$out" "$2" >>"$log" 2>&1; then
+        pass "$3's bill of materials: $(tail -n1 "$log")"
     else
-        fail_check "$3's bill of materials does not hold: $(grep -m3 '^FAIL' "$logs/bill-${1##*/}.log" | tr '\n' ' ')"
+        fail_check "$3's bill of materials does not hold: $(grep -m3 '^FAIL' "$log" | tr '\n' ' ')"
     fi
 }
 made "$zip" "$unzipped" "the zip"

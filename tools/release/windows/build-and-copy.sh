@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/make-and-prove.sh: the installer and the zip
-# (build.sh, with the tests the proof runs under Wine, trust_probe and page_probe),
-# signed with the key make-and-prove.sh hands it, copied into the release's
-# windows folder (release_part windows in tools/lib/project.sh). Only the two
-# files go there: the keys stay in the run's folder.
+# The installer and the zip (build.sh, with the tests the proof runs under
+# Wine, trust_probe and page_probe), signed with the key make-and-prove.sh
+# hands it, copied into the release's windows folder: only the two files,
+# the keys stay in the run's folder.
 #   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
@@ -16,9 +15,7 @@ zip="$(tail -n1 <<<"$built")"
 [ "$(version_of "$installer")" = "$release_version" ] \
     || fail "the installer is version $(version_of "$installer"), debian/changelog's newest $release_version"
 
-# The suites the proof runs under Wine (label windows_proof, WINDOWS_PROOF in
-# tests/*/CMakeLists.txt) and the probe that asks WinVerifyTrust about the
-# signatures.
+# The suites labelled windows_proof (WINDOWS_PROOF in tests/*/CMakeLists.txt).
 mapfile -t tests < <(ctest --test-dir "$build" -N -L windows_proof | sed -n 's/^ *Test *#[0-9]*: //p')
 ((${#tests[@]})) || fail "no test in $build is labelled windows_proof"
 cmake --build "$build" --target "${tests[@]}" trust_probe page_probe >"$logs/tests-build.log" 2>&1 \

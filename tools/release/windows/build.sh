@@ -1,21 +1,20 @@
 #!/usr/bin/env bash
 # Makes the Windows release on this Debian machine: Qt for Windows built once
-# from Debian's own qt6-base source (kept in a cache outside the checkout),
-# then both programs, a portable zip and an NSIS installer, signed when the
-# environment names the vendor's key (tools/release/windows/sign.sh). The last two
-# lines printed are the paths of the installer and the zip.
-#   tools/release/windows/build.sh          everything, the tests that the
-#                                   Windows release runs under Wine
-#                                   (make-and-prove.sh) among it
-#   tools/release/windows/build.sh packages the installer and the zip alone, as a
-#                                   builder of the release makes them
-#   tools/release/windows/build.sh qt       only the cached Qt (prints its folder)
-#   tools/release/windows/build.sh source   only Qt's source: the one step that runs
-#                                   apt, so ./release.sh takes it before the rest
-#                                   goes to the background; prints the folder
-#                                   holding its .dsc and the tarballs
-#   tools/release/windows/build.sh recipe   how Qt for Windows is built from that
-#                                   source, as a file to publish beside it
+# from Debian's own qt6-base source (cached outside the checkout), then both
+# programs, a portable zip and an NSIS installer, signed when the environment
+# names the vendor's key (sign.sh). The last two lines printed are the paths
+# of the installer and the zip.
+#   tools/release/windows/build.sh           everything, the tests that
+#                                            make-and-prove.sh runs under Wine too
+#   tools/release/windows/build.sh packages  the installer and the zip alone, as
+#                                            a builder of the release makes them
+#   tools/release/windows/build.sh qt        only the cached Qt (prints its folder)
+#   tools/release/windows/build.sh source    only Qt's source (prints the folder of
+#                                            its .dsc and tarballs): the one step
+#                                            that runs apt, so ./release.sh takes
+#                                            it before the rest goes to the background
+#   tools/release/windows/build.sh recipe    how Qt for Windows is built from that
+#                                            source, as a file to publish beside it
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/packages.sh"
 
@@ -41,10 +40,8 @@ host_qt_cmake="${host_qt_cmake%/Qt6}"
 
 # --- Qt for Windows, built once ----------------------------------------------
 # Only what the programs and their tests need. Debian's source leaves out
-# src/3rdparty/wintab and src/3rdparty/iaccessible2. Only tablet support uses
-# the first, so tablet events are off; Qt 6's Windows accessibility speaks UI
-# Automation and never uses IAccessible2, so accessibility stays on and screen
-# readers still get the controls' names.
+# src/3rdparty/wintab, which only tablet events use, and iaccessible2, which
+# Qt 6's Windows accessibility (UI Automation) never uses: it stays on.
 qt_options=(
     -release -nomake examples -nomake tests
     -qt-host-path /usr
@@ -53,15 +50,14 @@ qt_options=(
     -no-feature-concurrent -no-feature-xml -no-feature-printsupport
     -no-feature-jpeg -no-feature-gif   # every picture the programs show is PNG or ICO
     # Neither shipped nor used by the tests, which run on the windows
-    # platform plugin: the Direct2D platform plugin, a second copy of the
-    # windows one (direct2d1_1 builds only that; direct2d itself stays, for
-    # the DirectWrite font engine and database in Qt Gui), FreeType with the
-    # offscreen plugin that needs it (text goes through Windows' own font
-    # engines), and the graphics view.
+    # platform plugin: the Direct2D platform plugin (direct2d1_1 builds only
+    # that; direct2d stays, for Qt Gui's DirectWrite font engine), FreeType
+    # (text goes through Windows' own font engines) with the offscreen plugin
+    # that needs it, and the graphics view.
     -no-feature-direct2d1_1 -no-feature-freetype -no-feature-graphicsview
 )
-# Read by Qt's own CMake run: Qt's libraries built several sources to a
-# translation unit, which do not each parse the same headers again.
+# Qt's libraries built several sources to a translation unit, which do not
+# each parse the same headers again.
 qt_project_include="$project_root/cmake/windows/QtBaseUnity.cmake"
 # The same DLLs whoever builds them, wherever: the work folder (@work@, under
 # the builder's home) mapped out of the paths the compiler writes, and no
@@ -72,12 +68,10 @@ qt_reproducible=(
     "-DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp"
     "-DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-insert-timestamp"
 )
-# What each library and plugin is compiled from: every file of Qt's source
-# its own objects and the static libraries it links (Qt's bundled ones) read,
-# as the build's own dependency records give them, and those the files
-# generated for it were made from (the data rcc embeds among them); one list
-# a DLL in the installed Qt's sources/ folder. The notices of what a shipped
-# DLL bundles are taken from these (tools/release/windows/notices.py).
+# What each DLL is compiled from, a list a DLL in the installed Qt's
+# sources/ folder, for notices.py: every file of Qt's source that its objects
+# and the static libraries it links read, as ninja's dependency records give
+# them, and those its generated files were made from (rcc's data among them).
 record_sources() { # build-folder destination
     local dll objects read generated
     mkdir -p "$2"
@@ -116,9 +110,9 @@ qt_key="$( { echo "$qt_debian_version"; printf '%s\n' "${qt_options[@]}" "${qt_r
              "$triple-g++-posix" -dumpfullversion; } | sha256sum | cut -c1-10)"
 
 # Debian's source for the installed version, from the machine's own archive
-# (apt checks it against the archive's signed index), through a source list
-# and package lists of its own: the machine's apt configuration stays as it
-# was, and no root is needed.
+# (checked against its signed index), through a source list and package
+# lists of its own: the machine's apt configuration stays, and no root is
+# needed.
 fetch_qt_source() { # apt-folder destination
     local apt="$1"
     rm -rf "$apt"
@@ -139,8 +133,8 @@ fetch_qt_source() { # apt-folder destination
         && rm -rf "$apt"
 }
 
-# Qt's work folder, a cache entry of its own: Debian's source unpacked in
-# source/, and Qt's build beside it.
+# Qt's work folder, a cache entry of its own: the source in source/, Qt's
+# build beside it.
 unpack_qt_source() { # partial
     local log
     log="$(step_logs qt-for-windows)/qt-source.log"
@@ -191,7 +185,7 @@ EOF
 }
 
 # build_qt PARTIAL PREFIX: Qt configured for its place in the cache, PREFIX,
-# and installed into a staging folder, whose Qt goes to PARTIAL.
+# installed into a staging folder and moved from there to PARTIAL.
 build_qt() {
     use_qt_work
     local log
@@ -230,9 +224,9 @@ fi
 use_qt_work
 
 # --- Both programs, the installer and the zip ---------------------------------
-# The installed Qt's toolchain file brings in its settings and chains to ours
-# by this path, not the one recorded when Qt was built. A build folder made
-# with another Qt starts afresh: CMake keeps the first toolchain it saw.
+# The installed Qt's toolchain file chains to ours by this path, not the one
+# recorded when Qt was built. A build folder made with another Qt starts
+# afresh: CMake keeps the first toolchain it saw.
 qt_toolchain="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake"
 fresh=()
 [ ! -f "$build/CMakeCache.txt" ] \
@@ -249,7 +243,6 @@ QT_WINDOWS_PREFIX="$qt_prefix" cmake "${fresh[@]}" --preset windows "${testing[@
 cmake --build --preset windows >"$logs/build.log" 2>&1 \
     || fail "building peakcalc.exe and dbmconv.exe failed (see $logs/build.log)"
 
-# Signed when the builder's environment names a key (tools/release/windows/sign.sh).
 "$project_root/tools/release/windows/sign.sh" --status
 # Packed into a scratch folder and moved into place only when both are made,
 # so a failed run leaves no installer or zip that looks finished.

@@ -1,17 +1,13 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/make-and-prove.sh: both installed programs under
-# Windows' dark mode (AppsUseLightTheme 0 in the prefix's registry).
-# Started with the toolkit's dark-mode option (-platform
-# windows:darkmode=2, on by default in later Qt releases), each window must
-# keep what it shows in light mode: the same ink on the same ground in each
-# value field and dbmconv's clock. Then each box as a user meets it there:
-# peakcalc's and dbmconv's warning for a press with nothing typed, and
-# dbmconv's About box from the logo. Qt 6.4 gives a program Windows' dark
-# palette only when asked, and its windowsvista style draws buttons and
-# frames in the system's light theme whatever the palette, so the boxes stay
-# light, as Windows' own message boxes do: each is pictured
-# (windows-<program>-<box>-dark.png), its mean grey printed, and it must be
-# light with its text on it.
+# Both installed programs under Windows' dark mode (AppsUseLightTheme 0),
+# started with -platform windows:darkmode=2 (the default in later Qt): each
+# window keeps the same ink on the same ground in each value field and
+# dbmconv's clock as in light mode. Then each box as a user meets it there
+# (the warnings for a press with nothing typed, dbmconv's About box): Qt 6.4
+# gives a program Windows' dark palette only when asked, and its
+# windowsvista style draws in the system's light theme whatever the palette,
+# so the boxes stay light, as Windows' own do; each is pictured
+# (windows-<program>-<box>-dark.png) and must be light with its text on it.
 #   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-programs.sh

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/make-and-prove.sh: the release installed silently
-# under Wine, with its programs in Program Files, its Start-menu shortcuts
-# and its uninstaller in Apps & Features; every installed program and
-# library, and the uninstaller, verifying against the chain it was signed
-# under and taken by WinVerifyTrust as the signer's; a copy of peakcalc.exe
-# with one byte changed and one with its signature taken off rejected by
-# both. The uninstall values with their documented types, and no
-# uninstaller's shortcut. Notes the fresh install's shortcuts and files for installers.sh.
+# The release installed silently under Wine: its programs in Program Files,
+# its Start-menu shortcuts, its uninstaller in Apps & Features with the
+# uninstall values' documented types, no uninstaller's shortcut; every
+# installed program and library, and the uninstaller, verifying against the
+# chain it was signed under and taken by WinVerifyTrust as the signer's; a
+# tampered and an unsigned copy of peakcalc.exe rejected by both. Notes the
+# fresh install's shortcuts and files for installers.sh.
 #   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
@@ -28,8 +27,7 @@ if { wine reg query "$uninstall_key" /v UninstallString 2>/dev/null || true; } |
 else
     fail_check "no uninstaller registered under $uninstall_key"
 fi
-# The values Windows and deployment tools read, with the types Windows
-# documents, as regedit exports them.
+# The values Windows and deployment tools read, with their documented types.
 entry="$(registry | registry_part "$uninstall_entry")"
 echo "$entry"
 wanted=("\"NoModify\"=dword:00000001" "\"NoRepair\"=dword:00000001"
@@ -68,8 +66,6 @@ else
     fail_check "WinVerifyTrust under Wine, installed: ${unverified:-no answer for some files}"
 fi
 
-# A copy of peakcalc.exe with one byte of its code changed, and one with its
-# signature taken off.
 copies="$run/copies"
 mkdir -p "$copies"
 cp "$progdir/bin/peakcalc.exe" "$copies/tampered.exe"

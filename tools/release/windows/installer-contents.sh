@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/make-and-prove.sh: what Windows and an IT reviewer
-# read from the installer. Every file inside it (the programs and libraries,
-# the uninstaller, NSIS's plugins it unpacks and loads) verifies against the
-# chain it was signed under, and so does each plugin inside the
-# uninstaller; the installer and the uninstaller carry a
+# What Windows and an IT reviewer read from the installer. Every file inside
+# it (the programs and libraries, the uninstaller, NSIS's plugins it unpacks
+# and loads) and each plugin inside the uninstaller verifies against the
+# chain it was signed under; the installer and the uninstaller carry a
 # version resource with the product, the vendor and the version, in Chinese
 # and English; the installer's manifest asks for highestAvailable, so a user
 # without an administrator can install for themselves.

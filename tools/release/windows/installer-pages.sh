@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/make-and-prove.sh: the installer as a person runs
-# it, in a Chinese and in an English locale, each page pictured
-# (build/windows/screenshots/windows-installer-<zh|en>-<page>.png) and its
-# texts, read from the window by page_probe, checked for that language's:
-# NSIS's own SimpChinese or English pages, the vendor's name in the footer.
-# Return goes from page to page as far as the install; then the uninstaller
-# the same way, its confirmation and its end, after which nothing is left.
+# The installer as a person runs it, in a Chinese and in an English locale:
+# each page pictured (windows-installer-<zh|en>-<page>.png) and its texts,
+# read by page_probe, checked for that language's: NSIS's own pages, the
+# vendor's name in the footer. Return goes from page to page as far as the
+# install; then the uninstaller the same way, after which nothing is left.
 #   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
@@ -22,7 +20,7 @@ mkdir -p "$locales"
 localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8" 2>>"$logs/installer-pages.log" \
     || fail "localedef could not make zh_CN.UTF-8 (Debian's locales package)"
 
-# Each page: its name, and the title it shows in Chinese and in English.
+# name|Chinese title|English title
 pages=(
     "welcome|欢迎使用 激光计算器 安装程序|Welcome to 激光计算器 Setup"
     "licence|许可证协议|License Agreement"
@@ -36,15 +34,14 @@ uninstall_pages=(
     "uninstall-end|卸载完成|Uninstallation Complete"
 )
 
-# page_texts: what the installer's or the uninstaller's window shows, one a line.
+# page_texts: what the installer's or the uninstaller's window shows.
 page_texts() {
     rm -f "$run/page.txt"
     wine "$page_probe" "$(winpath "$run/page.txt")" 激光计算器 >/dev/null 2>&1 && cat "$run/page.txt"
 }
 shows() { page_texts | grep -qF "$1"; }
-# walk LANGUAGE PAGE...: for each PAGE ("name|Chinese title|English
-# title"), waits for its title in LANGUAGE (zh, en), pictures it, checks it,
-# and presses Return.
+# walk zh|en PAGE...: for each PAGE, waits for its title, pictures it, checks
+# it, and presses Return.
 walk() {
     local language="$1" page name zh en title other texts window footer said
     shift

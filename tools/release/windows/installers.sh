@@ -1,19 +1,15 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/make-and-prove.sh: installers over each other and
-# the uninstall, on the install install.sh made. The release's installer
-# again reinstalls to the same state; a silent uninstall leaves nothing of
-# the programs, in the registry neither. The previous release as it shipped
-# (previous-installer.sh) installed, then this one over it: one entry in Apps &
-# Features with the new version, the shortcuts a fresh install has, and the
-# installed files a fresh install's, byte for byte, none of the previous
-# release's left. Then a newer build of this release (other-builders.sh) over
-# it, and this release's installer over that refusing, silently and as a
-# person runs it, the install unchanged each time (the previous release's
-# installer has no such refusal: it came with this release). Then the
-# uninstall again, and the same for the current user: the install, again,
-# the newer one over it, the refusal, the uninstall, HKLM and Program Files
-# untouched. The sheet's lines (docs/windows.md) and the winget manifest's
-# switches and entry are the ones run and compared.
+# Installers over each other and the uninstall, on install.sh's install:
+# this release again reinstalls to the same state; a silent uninstall leaves
+# nothing, in the registry neither. The previous release as it shipped, then
+# this one over it: one entry in Apps & Features, a fresh install's
+# shortcuts and files byte for byte. A newer build over it, and this
+# release refusing to go back, silently and as a person runs it, the
+# install unchanged (the previous release has no such refusal: it came with
+# this one). The uninstall again, then the same for the current user, HKLM
+# and Program Files untouched. Run by the deployment sheet's lines
+# (docs/windows.md) and the winget manifest's switches, checked against its
+# entry.
 #   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
@@ -26,12 +22,10 @@ previous_installer="$(cat "$run/previous-installer" 2>/dev/null || true)"
 newer_installer="$(cat "$run/newer-installer" 2>/dev/null || true)"
 rm -f "$logs"/{reinstall,uninstall,upgrade,downgrade}.log
 
-# unchanged: the install is as $before holds it.
 unchanged() { [ "$(install_state)" = "$before" ]; }
 said_of_install() { if unchanged; then echo "the install unchanged"; else echo "the install changed"; fi; }
 
 # --- The same version again ---------------------------------------------------
-# By the deployment sheet's line, as an IT department runs it.
 before="$(install_state)"
 run_sheet "install for all users" "$installer" "$logs/reinstall.log"
 if [ "$status" = 0 ] && unchanged; then
@@ -56,8 +50,7 @@ fi
 # it did not before the first install.
 expect_nothing_left() {
     local left added
-    # By the sheet's lines, which wait for the uninstaller (_?=) and then
-    # take it and its folder away.
+    # The sheet's lines wait for the uninstaller (_?=), then remove it.
     run_sheet "uninstall for all users, waiting until it has finished" "$installer" "$logs/uninstall.log"
     [ "$status" = 0 ] || fail_check "$1: the sheet's uninstall line gave exit code $status"
     left="$( { [ ! -e "$progdir" ] || echo "$progdir"; [ ! -e "$menu" ] || echo "$menu";
@@ -77,7 +70,6 @@ expect_nothing_left() {
 expect_nothing_left "silent uninstall"
 
 # --- Upgrade in place from the previous release -------------------------------
-# file_names: the names in installed_files' lines on the input.
 file_names() { sed 's/^[0-9a-f]*  //'; }
 if [ -z "$previous_installer" ]; then
     fail_check "no installer of $previous_version to upgrade from (other-builders.sh failed)"
@@ -166,9 +158,6 @@ fi
 expect_nothing_left "after the upgrades, the silent uninstall"
 
 # --- For the current user -----------------------------------------------------
-# The sheet's and the manifest's per-user lines: into the user's own programs
-# folder, Start menu and HKCU, HKLM and Program Files untouched; again; the
-# newer build over it; this release refusing to go back; the uninstall.
 home="$WINEPREFIX/drive_c/users/$(id -un)"
 user_progdir="$home/AppData/Local/Programs/$package_name"
 user_menu="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/激光计算器"
@@ -212,7 +201,6 @@ if untouched && [ "$(registry_keys | grep -i '^\[HKEY_LOCAL_MACHINE')" = "$machi
 else
     fail_check "for the current user: changed for all users: $(diff <(echo "$machine_before") <(machine_state) | grep '^[<>]' | head -5 | tr '\n' ' ')"
 fi
-# The entry as the manifest gives it, under the key its ProductCode names.
 shown=""
 for field in DisplayName Publisher DisplayVersion; do
     wanted="$(manifest_field "$field")"

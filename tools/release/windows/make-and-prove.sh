@@ -2,39 +2,12 @@
 # The Windows part of the release: the installer and the zip built, signed
 # (with the vendor's key when WINDOWS_SIGN_PKCS12 and
 # WINDOWS_SIGN_PASSWORD_FILE name it, otherwise with a throwaway one, not
-# for publishing) and copied into the release's windows folder, then proved
-# under Wine step by step, each step a script beside this one:
-#   signing-certificate  what the release is signed with and checked against
-#   timestamp-authority  what timestamps the signatures: the vendor's
-#                        (WINDOWS_SIGN_TIMESTAMP_URL), or with the throwaway
-#                        key a throwaway one on loopback
-#   build-and-copy       build.sh, and the two files into the release's folder
-#   qt-source            the shipped Qt's source and recipe into it, checked
-#   other-builders       in the background: the same release from a second
-#                        builder, a newer one, the previous release as shipped
-#   winget-manifest      the winget manifest into the release's folder, checked
-#   wine-prefix          Wine's fresh prefix, set as a fresh Windows
-#   suites-under-wine    the window and number suites, by ctest under Wine
-#   signatures           the zip's and the installer's
-#   installer-contents   each file inside the installer signed, the version
-#                        resources, the execution level it asks for
-#   install              the silent install and the installed files' signatures
-#   bills-of-materials   the licences folder in the zip and installed, the
-#                        Start-menu entry to it; each file's bill of
-#                        materials, checked against what it holds
-#   program-windows      each program's window with its example, digits, logo,
-#                        About box
-#   dark-mode            the windows and the boxes under Windows' dark mode
-#   installers           over each other: again, upgrade, no downgrade; the
-#                        uninstalls; for all users and for the current user,
-#                        by the deployment sheet's lines and winget's switches
-#   installer-pages      each page in Chinese and English, as a person runs it
-# Stops at the first step that fails (tools/lib/steps.sh runs them, each
-# with its log and record in build/logs/release/windows/, or build/logs/windows/
-# when this runs alone, and its tools' logs in the folder of its name beside
-# them); the last lines are each
-# step's time and "N passed, 0 failed". The screenshots in
-# build/windows/screenshots/.
+# for publishing), copied into the release's windows folder and proved
+# under Wine by the steps of the table below, each a script beside this one
+# (docs/windows.md). Stops at the first step that fails; each step's log and
+# record in build/logs/release/windows/ (build/logs/windows/ when this runs
+# alone). The last lines are each step's time and "N passed, 0 failed"; the
+# screenshots in build/windows/screenshots/.
 #   tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # Wine makes the Chinese Start-menu folder, and xdotool and xwininfo read the
@@ -61,32 +34,29 @@ need_packages_for windows
 . "$project_root/tools/lib/steps.sh"
 steps_for windows
 
-# The keys, Wine's prefix and its server's folder in a scratch folder that
-# only this user reads, gone when this ends with the private X server and
-# the builders still at work.
+# The keys, Wine's prefix and its server's folder: only this user reads
+# them, and they go when this ends.
 WINDOWS_PROOF_RUN="$(mktemp -d)"
 export WINDOWS_PROOF_RUN
 export WINEPREFIX="$WINDOWS_PROOF_RUN/prefix" WINEDEBUG=-all WINEARCH=win64
 on_exit rm -rf "$WINDOWS_PROOF_RUN"
 on_exit wineserver -k
-# The rows of all steps so far, and where they stopped if they did.
 tally() {
     touch "$WINDOWS_PROOF_RUN/tally"
     awk -v why="${current_step:+stopped at $current_step}" '{ p += $1; f += $2 }
         END { printf "%d passed, %d failed%s\n", p, f, why == "" ? "" : ", " why }' "$WINDOWS_PROOF_RUN/tally"
 }
 on_exit tally
-# The throwaway timestamp authority, where timestamp-authority.sh started one.
+# timestamp-authority.sh's throwaway authority outlives its step.
 stop_timestamp_authority() {
     [ ! -s "$WINDOWS_PROOF_RUN/keys/timestamp.pid" ] || kill "$(cat "$WINDOWS_PROOF_RUN/keys/timestamp.pid")" 2>/dev/null || true
 }
 on_exit stop_timestamp_authority
 
-# A private X server, and Wine's server socket's folder under TMPDIR, which
-# it leaves there. No Mono or Gecko download prompts: the programs need
-# neither. No menu entries or icons for the installed shortcuts in this
-# machine's own desktop: they would outlive the prefix. Nor Mesa's shader
-# cache, which Wine's drawing would leave in ~/.cache.
+# Wine's server socket under TMPDIR, which it leaves behind. No Mono or
+# Gecko download prompts: the programs need neither. No menu entries for the
+# installed shortcuts on this machine's desktop, nor Mesa's shader cache in
+# ~/.cache: both would outlive the prefix.
 export TMPDIR="$WINDOWS_PROOF_RUN"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export MESA_SHADER_CACHE_DISABLE=true

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/make-and-prove.sh, run beside the proof under Wine:
-# the other installers the proof needs, each made as a builder of a release
-# makes it (build.sh packages, without the tests), in clones of this checkout
-# as it stands in build/windows-builders/, kept when a row fails, their
-# logs in the step's:
+# Run beside the proof under Wine: the other installers the proof needs, each
+# made as a builder of a release makes it (build.sh packages), in clones of
+# this checkout as it stands in build/windows-builders/, kept when a row
+# fails:
 #   again     the same release with the same key, with umask 077 in another
 #             time zone: its installer and zip must be this release's bytes,
 #             or, timestamped, every file in them once the signatures are
@@ -23,8 +22,8 @@ elsewhere="$project_root/build/windows-builders"
 rm -rf "$elsewhere"
 mkdir -p "$elsewhere"
 
-# build_elsewhere NAME [COMMAND...]: a clone with the checkout's edits not yet
-# committed, changed by COMMAND, making the installer and the zip.
+# build_elsewhere NAME [COMMAND...]: a clone with the checkout's uncommitted
+# edits, changed by COMMAND, making the installer and the zip.
 build_elsewhere() {
     local clone="$elsewhere/$1"
     git clone --quiet --no-hardlinks "$project_root" "$clone"
@@ -47,8 +46,7 @@ make_newer() {
     } >changelog.newer
     mv changelog.newer debian/changelog
     # Supported as long as this one: the build states a release's end of support.
-    sed "s/^| $release_version | \(.*\) |\$/| $newer_version | \1 |\n&/" SECURITY.md >security.newer
-    mv security.newer SECURITY.md
+    sed -i "s/^| $release_version | \(.*\) |\$/| $newer_version | \1 |\n&/" SECURITY.md
 }
 
 # In this step's process group, which make-and-prove.sh's exit ends whole.
@@ -60,9 +58,8 @@ newer=$!
 previous=$!
 
 # unsigned_alike A B: the zip or installer A holds the same files as B, each
-# the same bytes once its signature is taken off (osslsigncode
-# remove-signature), as reproducible projects that reattach detached
-# signatures compare theirs; 7-Zip unpacks the installer as it does a zip.
+# the same bytes once its signature is taken off, as reproducible projects
+# that reattach detached signatures compare theirs.
 unsigned_alike() {
     local side file
     for side in a b; do
@@ -70,9 +67,8 @@ unsigned_alike() {
         mkdir -p "$run/alike-$side"
     done
     7z x -y -o"$run/alike-a" "$1" >/dev/null && 7z x -y -o"$run/alike-b" "$2" >/dev/null || return 1
-    # The uninstaller holds NSIS's plugins that it loads, signed and
-    # timestamped before makensis packs them: it is compared by what it
-    # holds, which 7-Zip unpacks as it does the installer.
+    # The uninstaller holds NSIS's plugins, signed and timestamped before
+    # makensis packs them: it is compared by what it holds.
     for side in a b; do
         [ -f "$run/alike-$side/Uninstall.exe" ] || continue
         7z x -y -o"$run/alike-$side/Uninstall.exe.contents" "$run/alike-$side/Uninstall.exe" >/dev/null || return 1

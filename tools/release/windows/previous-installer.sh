@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # The previous release's Windows installer as it shipped: built from the
 # commit it was made from (previous_commit in tools/lib/project.sh) by that
-# commit's own CMake files and CPack, unsigned (it had no signing), and
-# against this release's Qt for Windows, which saves building a second Qt:
-# what must be the old release's is its installer and the files it installs,
-# not the Qt DLLs among them. Kept in the cache, keyed by the commit and the
-# Qt it was built against, so a second run does not build it again; the
-# build's log in the step's log folder (step_logs). Its last line is the
-# installer's path.
+# commit's own CMake files, unsigned (it had no signing), against this
+# release's Qt for Windows, which saves building a second Qt: what must be
+# the old release's is its installer and the files it installs, not the Qt
+# DLLs. Cached by the commit and the Qt; its build's log in the step's log
+# folder. Its last line is the installer's path.
 #   tools/release/windows/previous-installer.sh
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../lib/project.sh"
@@ -17,15 +15,13 @@ commit="$(git -C "$project_root" rev-parse --verify "$previous_commit^{commit}")
     || fail "no commit $previous_commit in $project_root"
 installer=$package_name-$previous_version-win64.exe
 
-# build_previous PARTIAL: what the commit's own build.sh made after its Qt
-# (which would be the Qt its own key names), against this release's Qt;
-# PARTIAL keeps the installer.
+# build_previous PARTIAL: what the commit's own build.sh made after its Qt,
+# against this release's Qt; PARTIAL keeps the installer.
 build_previous() {
     local log
     log="$(step_logs previous-installer)/previous-installer.log"
     mkdir -p "$1"
-    # With the commit's own time, as it shipped, whatever the caller's
-    # SOURCE_DATE_EPOCH.
+    # With the commit's own time, as it shipped.
     unset SOURCE_DATE_EPOCH
     (
         git clone --quiet --no-hardlinks --no-checkout "$project_root" "$1/source" && cd "$1/source" \

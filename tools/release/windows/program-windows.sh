@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/make-and-prove.sh: each installed program started
-# under Wine and its window mapped under its title; the example each is
-# shown with (tools/lib/examples.sh) typed in from the keyboard, and a
-# screenshot of the answer (windows-<program>.png); each value field's
-# digits whole inside it and as tall as the field's font draws them; on
-# dbmconv, the logo showing through its button and the About box opened from
-# it with Tab and Return.
+# Each installed program started under Wine and its window mapped under its
+# title; its example (tools/lib/examples.sh) typed in and the answer
+# pictured (windows-<program>.png); each value field's digits whole inside
+# it and as tall as the field's font draws them; on dbmconv, the logo
+# showing through its button and the About box opened from it with Tab and
+# Return.
 #   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-programs.sh
@@ -42,7 +41,6 @@ expect_logo_through_button() { # shot
     fi
 }
 
-# From the key the example pressed on to the logo button, and Return on it.
 expect_about_box_from_logo() {
     local tabs
     tabs="$(form_tabs "${form[dbmconv]}" "${key[dbmconv]}" "$logo_button")" \

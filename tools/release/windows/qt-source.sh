@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/make-and-prove.sh: the Corresponding Source of the
-# Qt the Windows files ship, in the release's windows/qt-source/: Debian's
-# qt6-base source package exactly as build.sh fetched and built it (.dsc,
-# .orig.tar.xz, .debian.tar.xz), each file checked against the .dsc's
-# SHA-256, the package unpacked afresh by dpkg-source and compared with the
-# tree the build unpacked; and beside it the recipe that built the DLLs
-# (build.sh recipe), so publishing Qt's source needs nothing of the
-# vendor's. The second builder (other-builders.sh) builds Qt from these
-# anew and makes the same bytes.
+# The Corresponding Source of the Qt the Windows files ship, in the
+# release's windows/qt-source/: Debian's qt6-base source package exactly as
+# build.sh fetched and built it, each file checked against the .dsc's
+# SHA-256 and the package unpacked afresh compared with the tree the build
+# used; beside it the recipe that built the DLLs (build.sh recipe), so
+# publishing Qt's source needs nothing of the vendor's.
 #   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
@@ -22,7 +19,6 @@ out="$(release_part windows)/qt-source"
 rm -rf "$out"
 mkdir -p "$out"
 
-# The .dsc's own list of its files with their SHA-256.
 mapfile -t listed < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/{/^ /p}' "$dsc" | awk '{ print $1 "  " $3 }')
 ((${#listed[@]})) || fail "$dsc lists no file under Checksums-Sha256"
 cp "$dsc" "$out/"

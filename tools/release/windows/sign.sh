@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Signs Windows programs, libraries and installers in place with Authenticode
 # (SHA-256, osslsigncode) when the vendor has set a signing key; leaves them
-# as they are otherwise. The Windows packaging runs it (through the build's
-# sign-for-windows.sh, which adds the product's name and web address) on
-# every PE file CPack stages, and makensis on the uninstaller and the
-# installer it writes.
+# as they are otherwise. The packaging runs it on every PE file CPack stages
+# (through sign-for-windows.sh, which adds the product's name and web
+# address), and makensis on the uninstaller and the installer.
 #   tools/release/windows/sign.sh --status                  one line: signed, and how, or not
 #   tools/release/windows/sign.sh [--description TEXT] [--url URL] FILE...
 # The settings come from the builder's environment, never the repository:
@@ -12,7 +11,7 @@
 #                                certificate, its chain and its key
 #   WINDOWS_SIGN_PASSWORD_FILE   a file holding that file's password
 #   WINDOWS_SIGN_TIMESTAMP_URL   optional: an RFC 3161 timestamp server
-# osslsigncode reads the password from its file (-readpass): it is never on a
+# The password goes to osslsigncode as its file (-readpass), never on a
 # command line, which every user of the machine can read, nor in a log.
 # Without a timestamp server, the signing time is SOURCE_DATE_EPOCH, so that
 # two builds of a commit sign to the same bytes.
@@ -23,7 +22,6 @@ pkcs12="${WINDOWS_SIGN_PKCS12:-}"
 password_file="${WINDOWS_SIGN_PASSWORD_FILE:-}"
 timestamp_url="${WINDOWS_SIGN_TIMESTAMP_URL:-}"
 
-# Fails unless the settings name a key and its password that can be read.
 check_settings() {
     [ -n "$password_file" ] || fail "WINDOWS_SIGN_PKCS12 is set but WINDOWS_SIGN_PASSWORD_FILE is not"
     [ -r "$pkcs12" ] || fail "cannot read the signing key WINDOWS_SIGN_PKCS12=$pkcs12"

@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/make-and-prove.sh: the release's signatures before
-# it is installed. Every program and library in the zip, and the installer
-# with the product's name as its description, verify against the chain the
-# release was signed under (signing-certificate.sh); WinVerifyTrust under Wine
-# (trust_probe) takes the installer as signed by the signer. Then notes
-# Wine's registry as it stands before the install, for the uninstalls to
-# leave it so.
+# The release's signatures before it is installed: every program and library
+# in the zip, and the installer with the product's name as its description,
+# verify against the chain the release was signed under; WinVerifyTrust
+# under Wine (trust_probe) takes the installer as the signer's. Then notes
+# Wine's registry before the install, for the uninstalls to leave it so.
 #   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
@@ -31,8 +29,6 @@ else
 fi
 cp "$run/verify.log" "$logs/installer-verify.log"
 
-# With a timestamp authority (timestamp-authority.sh), every signature carries
-# an RFC 3161 timestamp that verifies against that authority's root.
 if [ -s "$run/keys/timestamp-url" ]; then
     untimed=""
     for file in "${zipped[@]}" "$installer"; do

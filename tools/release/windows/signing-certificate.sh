@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/make-and-prove.sh: what the release is signed with
-# and checked against, in the run's keys/ folder. With the vendor's key
-# (WINDOWS_SIGN_PKCS12 and WINDOWS_SIGN_PASSWORD_FILE, as build.sh takes
-# them), the certificate authorities its PKCS#12 holds, read with the
-# password file; without, a throwaway certificate authority and a
-# code-signing certificate in the vendor's name, made for this run alone
-# (keys/signing.p12 and keys/password, which make-and-prove.sh hands the build),
-# and one line saying the Windows files are not for publishing. Either way
+# What the release is signed with and checked against, in the run's keys/
+# folder. With the vendor's key (WINDOWS_SIGN_PKCS12 and
+# WINDOWS_SIGN_PASSWORD_FILE), the certificate authorities its PKCS#12
+# holds; without, a throwaway authority and a code-signing certificate in
+# the vendor's name (keys/signing.p12 and keys/password, which the build is
+# handed), and a line saying the files are not for publishing. Either way
 # keys/chain.pem, and the signer's subject and common name. The password
 # goes to openssl as a file (-passin file:), never on a command line.
 #   run by tools/release/windows/make-and-prove.sh
@@ -18,8 +16,8 @@ keys="$run/keys"
 mkdir -m 700 "$keys"
 log="$logs/openssl.log"
 
-# The certificate in PEM on the input: its subject as osslsigncode prints
-# it, and its common name as Windows names the signer.
+# The PEM certificate on the input: its subject as osslsigncode prints it,
+# its common name as Windows names the signer.
 note_signer() {
     local certificate
     certificate="$(cat)"

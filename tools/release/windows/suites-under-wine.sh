@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/make-and-prove.sh: the tests labelled windows_proof
-# (WINDOWS_PROOF in tests/*/CMakeLists.txt: the number routines', the Return
-# key's and the field reading both windows share, both computations' and
-# both windows'), cross-built, run by ctest under Wine (under-wine.sh, the
-# windows preset's emulator) on Windows' C runtime and platform plugin, with
-# every style this Qt has. Each report in the logs' suites/ folder.
+# The tests labelled windows_proof (WINDOWS_PROOF in tests/*/CMakeLists.txt),
+# cross-built, run by ctest under Wine (under-wine.sh) on Windows' C runtime
+# and platform plugin, with every style this Qt has; each report in the
+# logs' suites/ folder.
 #   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
@@ -13,8 +11,7 @@ set -euo pipefail
 mapfile -t tests < <(ctest --test-dir "$build" -N -L windows_proof | sed -n 's/^ *Test *#[0-9]*: //p')
 ((${#tests[@]})) || fail "no test in $build is labelled windows_proof"
 
-# Qt's DLLs and MinGW's runtime, found by Wine's search path. Qt finds its
-# plugins beside its DLLs (../plugins).
+# Qt finds its plugins beside its DLLs (../plugins).
 qt_prefix="$("$project_root/tools/release/windows/build.sh" qt | tail -n1)"
 search=("$(winpath "$qt_prefix/bin")")
 for dll in libstdc++-6.dll libwinpthread-1.dll; do
@@ -29,10 +26,9 @@ export WINEPATH
 wine_quietly reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /t REG_SZ /d windows /f \
     || fail "could not set the tests' platform in Wine's environment"
 # The private X server runs no window manager, and Wine waits up to two
-# seconds for one each time a window it hands the window manager maps or
-# goes: with a window made afresh for each test, that was nearly all of the
-# suites' six minutes. For the suites alone Wine keeps the windows to itself
-# (Managed=N); the installed programs later run with Wine's defaults.
+# seconds for one each time a managed window maps or goes: with a window
+# afresh for each test, nearly all of the suites' six minutes. So for the
+# suites alone Wine keeps its windows to itself (Managed=N).
 unmanaged='HKCU\Software\Wine\X11 Driver'
 wine_quietly reg add "$unmanaged" /v Managed /t REG_SZ /d N /f \
     || fail "could not leave the tests' windows unmanaged"

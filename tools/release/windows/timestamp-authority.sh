@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/make-and-prove.sh: the RFC 3161 timestamp authority
-# every signature of the release is timestamped by. WINDOWS_SIGN_TIMESTAMP_URL,
-# where the environment sets it, is the vendor's (its certificate authority
-# among the system's, /etc/ssl/certs); with the vendor's key and none, the
-# release carries no timestamp, and this says so. With the throwaway key,
-# a throwaway authority made for the run answers on loopback
+# The RFC 3161 timestamp authority the release's signatures are timestamped
+# by: WINDOWS_SIGN_TIMESTAMP_URL's, checked against the system's authorities;
+# with the vendor's key and none, no timestamp, and a line saying so; with
+# the throwaway key, a throwaway authority on loopback
 # (timestamp-authority.py, openssl ts -reply), so the timestamped path is
 # proved too. Either way keys/timestamp-url holds the address the build signs
 # with, keys/timestamp-chain.pem what the timestamps are checked against.
@@ -58,7 +56,7 @@ tsa_name = yes
 ess_cert_id_chain = no
 ess_cert_id_alg = sha256
 CONFIG
-# In a session of its own, so that it outlives this step; make-and-prove.sh ends it.
+# In a session of its own, so that it outlives this step.
 setsid python3 "$project_root/tools/release/windows/timestamp-authority.py" "$tsa" >>"$logs/timestamp-authority.log" 2>&1 &
 echo $! >"$keys/timestamp.pid"
 wait_until 10 test -s "$tsa/url" || fail "the timestamp authority did not start (see $logs/timestamp-authority.log)"

@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
-# Runs a cross-built test program under Wine: the emulator CTest starts the
-# Windows build's tests with (CMAKE_CROSSCOMPILING_EMULATOR, set in the
-# windows preset of CMakePresets.json), so that `ctest -L windows_proof`
-# runs them in the prefix and on the display of its caller
-# (suites-under-wine.sh). Qt Test writes its report to a file, which is then
-# shown on standard output, because Wine's console output was unreliable: on
-# a busy machine it lost lines. What Wine itself says, its errors among
-# them, goes to a file beside the report, shown when there is no report.
-# The exit code is the test program's. WINDOWS_SUITE_REPORTS names a folder
-# to keep each report in, as <program>.txt, and Wine's words as
-# <program>.wine.txt.
+# Runs a cross-built test program under Wine, in its caller's prefix and
+# display: CTest's emulator for the Windows build's tests
+# (CMAKE_CROSSCOMPILING_EMULATOR in the windows preset). Qt Test writes its
+# report to a file, then shown on standard output: Wine's console output
+# lost lines on a busy machine. Wine's own words go to a file beside it,
+# shown when there is no report. The exit code is the test program's.
+# WINDOWS_SUITE_REPORTS names a folder to keep each report in, as
+# <program>.txt, and Wine's words as <program>.wine.txt.
 #   under-wine.sh PROGRAM.exe [ARGUMENT...]
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: under-wine.sh PROGRAM.exe [ARGUMENT...]" >&2; exit 2; }

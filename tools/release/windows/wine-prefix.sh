@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/make-and-prove.sh: Wine's fresh prefix (its folder
-# WINEPREFIX from make-and-prove.sh), set as a fresh Windows is where Wine's
+# Wine's fresh prefix (WINEPREFIX), set as a fresh Windows is where Wine's
 # defaults differ: light mode written out, and the faces Windows has.
 #   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
@@ -21,12 +20,10 @@ fi
 # changes a value and adds no key the registry comparison would count.
 wine_quietly reg add "$personalize" /v AppsUseLightTheme /t REG_DWORD /d 1 /f \
     || fail "could not set Wine's light mode"
-# Windows has the faces the forms name; the fresh prefix has not, and would
-# draw them in a tiny fallback. Wine maps them onto this machine's CJK font.
-# So too the default face Wine gives a program (Tahoma, "MS Shell Dlg"),
-# which dbmconv's display fields keep: Windows gives a complete one (Segoe UI,
-# or Microsoft YaHei UI on Chinese Windows), Wine's own Tahoma draws the
-# digits a few pixels tall.
+# Windows has the faces the forms name, which the fresh prefix would draw in
+# a tiny fallback, and a complete default face (Tahoma, "MS Shell Dlg",
+# which dbmconv's display fields keep), whose digits Wine's own Tahoma draws
+# a few pixels tall: Wine maps them all onto this machine's CJK font.
 for face in "Microsoft YaHei" "Microsoft YaHei UI" Tahoma "MS Shell Dlg" "MS Shell Dlg 2"; do
     wine_quietly reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ \
         /d "WenQuanYi Micro Hei" /f || fail "could not set Wine's font replacements"

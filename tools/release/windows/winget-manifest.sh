@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Step of tools/release/windows/make-and-prove.sh: the winget manifest a vendor
-# submits for this release (version, installer and Chinese default locale,
-# written by the build from cmake/windows/winget/), with the signed
-# installer's SHA-256 put in, copied into the release's windows/winget/,
-# and checked by winget-check.py against winget's rules and the installer
-# beside it. installers.sh then installs with its switches and compares the
-# entry the installer writes with its fields.
+# The winget manifest a vendor submits for this release (written by the
+# build from cmake/windows/winget/), with the signed installer's SHA-256 put
+# in, into the release's windows/winget/, checked by winget-check.py against
+# winget's rules and the installer beside it.
 #   run by tools/release/windows/make-and-prove.sh
 set -euo pipefail
 # shellcheck source=tools/lib/windows-proof.sh
