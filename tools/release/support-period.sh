@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The release's end of support, checked before anything is built: SECURITY.md's
-# table (the one place it is written) gives debian/changelog's newest version
-# a date still to come, the AppStream metainfo the build writes carries it as
-# that release's date_eol, and SECURITY.md names the vendor's address for
-# reports as vendor.cmake gives it. Stops naming what is wrong.
+# table (the one place it is written) gives the release a date still to come,
+# the AppStream metainfo the build writes carries it as date_eol, and
+# SECURITY.md names vendor.cmake's address for reports.
 #   tools/release/support-period.sh
 set -euo pipefail
 # shellcheck source=tools/lib/project.sh
