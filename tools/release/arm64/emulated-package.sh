@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
-# Installs the arm64 package of the release's debian-<release> part in a
-# fresh clean minimal root of that Debian release, arm64 a foreign
-# architecture there so that apt brings its libraries; starts both programs
-# there under the release's QEMU (qemu_aarch64, registered with binfmt_misc
-# in a user namespace of the check's own: emulated_step) on a virtual X
-# server, drives each by accessible name with its example
-# (tools/lib/examples.sh), and purges the package. The X server, the buses
-# and the accessibility tools are the root's own amd64 ones. In the root:
-# in-root/package-*.sh; the log: emulated.log in step_logs.
+# Installs the arm64 package of a Debian release's debian-<release> part in
+# a fresh clean minimal root of that release (arm64 a foreign architecture,
+# so apt brings its libraries), starts both programs under the release's
+# QEMU (emulated_step) on the root's own amd64 X server, buses and
+# accessibility tools, drives each by accessible name with its example
+# (tools/lib/examples.sh), and purges the package. In the root:
+# in-root/package-*.sh; log: emulated.log in step_logs.
 #   tools/release/arm64/emulated-package.sh 12|13
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh

@@ -1,18 +1,15 @@
 #!/usr/bin/env bash
 # Puts Debian packages into the pool of one suite of an apt repository
-# folder, indexes every architecture among them with apt-ftparchive, and
-# signs the suite with APT_SIGNING_KEY, imported into a keyring of the
-# script's own and never written into the repository, a log or a command
-# line. The suite is dated SOURCE_DATE_EPOCH, else now: apt keeps its index
-# when handed a suite dated before the one it has. As Debian's archive
-# serves its own: each index also by hash, so an update while the folder is
-# replaced reads one release's index whole; Packages.xz beside Packages.gz;
-# the changelogs where the Changelogs field sends apt-get changelog. The
-# newest apt-source package also goes to the top under a name that does not
-# change, with its keyring beside it (the manual lines' Signed-By), which
-# must hold the suite's key. Not reprepro: it keeps a database of its own
-# and refuses two files of one name, as one release's two suites' packages
-# are. Publishing the folder is the vendor's.
+# folder, indexes each architecture among them with apt-ftparchive, and
+# signs the suite with APT_SIGNING_KEY (never written into the repository, a
+# log or a command line). Dated SOURCE_DATE_EPOCH, else now: apt keeps its
+# index when handed a suite dated before the one it has. As Debian's archive
+# serves its own: indexes also by hash, so an update while the folder is
+# replaced reads one release's whole; Packages.xz beside Packages.gz;
+# changelogs for apt-get changelog. The newest apt-source package also goes
+# to the top under a name that does not change, its keyring beside it (the
+# manual lines' Signed-By). Not reprepro: it keeps a database of its own and
+# refuses two files of one name, as one release's two suites' packages are.
 #   APT_SIGNING_KEY=... [SOURCE_DATE_EPOCH=...] tools/release/debian/apt-repository.sh FOLDER SUITE PACKAGE.deb...
 set -euo pipefail
 # shellcheck source=tools/lib/signing-key.sh

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Builds the release's laser-calculators-apt-source package (Architecture:
 # all, one for every suite: its postinst writes the source for the release
-# it is installed on) with sbuild in a clean Debian 12 root, and at the same
-# time again on another filesystem, at another build path, umask, time zone
-# and locale, to the same bytes; lintian --pedantic must find nothing. A
-# step of its own: sbuild builds Architecture: all only when told, and the
-# other builds are binary-only. What it does installed, apt-upgrade.sh
-# proves. Into the release's apt-source part; the logs into step_logs.
+# it is installed on) in a clean Debian 12 root, and at once again on
+# another filesystem, build path, umask, time zone and locale, to the same
+# bytes; lintian --pedantic must find nothing; apt-upgrade.sh proves what it
+# does installed. A step of its own: sbuild builds Architecture: all only
+# when told, and the others are binary-only. Logs in step_logs.
 #   tools/release/debian/apt-source-package.sh
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh

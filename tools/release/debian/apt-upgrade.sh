@@ -2,19 +2,13 @@
 # Proves that a user who follows docs/packaging.md gets this release from
 # its apt repository, and every release and signing key after it: in a
 # fresh standard Debian root (wget, no curl), a user with sudo runs the
-# document's blocks ```sh apt:add-by-hand, apt:add, apt:install, apt:upgrade
-# and apt:remove as they stand, the vendor's address served over TLS on the
-# root's loopback (in-root/upgrade-proof.sh says what each turn proves). The
-# repositories served are made with apt-repository.sh: the previous release
-# (previous-packages.sh) with a stand-in apt-source package holding the
-# release's key alone; two tampered copies of the release's; the release's
-# own, whose apt-source package holds the release's key and the next one;
-# a stand-in next release signed by the next key alone; and a copy of it
-# signed by a key nobody published. The release's repository is only ever
-# copied. Without APT_SIGNING_KEY and APT_NEXT_SIGNING_KEY, a throwaway pair
-# signs the previous release and a copy of the release's repository,
-# re-indexed, its apt-source package's keyring replaced. Log in step_logs;
-# apt's words at each turn are printed.
+# document's ```sh apt:NAME blocks as they stand, the vendor's address
+# served over TLS on the root's loopback (in-root/upgrade-proof.sh says what
+# each turn proves), from repositories made here with apt-repository.sh.
+# The release's repository is only ever copied; without APT_SIGNING_KEY and
+# APT_NEXT_SIGNING_KEY, a throwaway pair signs the previous release and a
+# re-indexed copy of the release's. Log in step_logs; apt's words at each
+# turn are printed.
 #   [APT_SIGNING_KEY=... APT_NEXT_SIGNING_KEY=...] tools/release/debian/apt-upgrade.sh 12|13
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh

@@ -1,19 +1,14 @@
 #!/usr/bin/env bash
 # Builds the release's Debian packages for a Debian release from nothing and
-# proves them: sbuild builds the source package in a clean root of the
-# release holding only its Build-Depends, with the whole suite running
-# inside the build, then runs the release's own lintian, installed in that
-# root (--pedantic; any error or warning fails), on the source package, the
-# .changes and its packages, and piuparts, which installs, removes and
-# purges them in a clean minimal root and finds nothing left; either fails
-# the build (sbuild.conf). autopkgtest then runs debian/tests against the
-# installed package in another such root, by hand: sbuild takes its exit
-# status 2, a test skipped, for a pass. Cross-built (--host, profiles cross
-# and nocheck), lintian alone checks the package; tools/release/arm64/
-# installs and starts it. Only once every check passed do the packages,
-# their debug symbols, the .buildinfo and the .changes go into the
-# release's debian-<release> part, beside the other architecture's; the
-# logs, sbuild's with lintian's and piuparts' sections, into step_logs.
+# proves them: sbuild builds the source package in a clean root holding only
+# its Build-Depends, the whole suite running inside the build, then runs the
+# release's own lintian (--pedantic; any error or warning fails) and
+# piuparts, either failing the build (sbuild.conf); autopkgtest runs
+# debian/tests in another clean root, by hand: sbuild takes its exit status
+# 2, a test skipped, for a pass. Cross-built (--host), lintian alone checks
+# it; tools/release/arm64/ installs and starts it. Only once every check
+# passed do the files the .changes lists go into the release's
+# debian-<release> part, beside the other architecture's; logs in step_logs.
 #   tools/release/debian/package.sh 12|13
 #   tools/release/debian/package.sh --host=arm64 12|13
 #   tools/release/debian/package.sh --roots-only [12|13...]   only the cached roots (of every release when none is named)

@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
-# Fails unless a Debian release's packages are the same bytes however they
-# are built: sbuild builds the source package again, without the tests, in
-# a root on a tmpfs (/dev/shm, against disk), at a build path of another
-# length, with another umask, time zone and locale, and each package is
-# compared with the one package.sh put in the release's debian-<release>
-# part; diffoscope's words, where one differs, go to step_logs. --host: the
-# same for the cross-built ones. Not reprotest: Debian 12's cannot build in
-# an unshare root, and it builds twice where the release's build is one of
-# the two.
+# Fails unless a Debian release's packages are the same bytes however built:
+# sbuild builds the source package again without the tests, in a root on a
+# tmpfs (package.sh's on disk), at a build path of another length, umask,
+# time zone and locale; diffoscope's words on a package that differs go to
+# step_logs. --host: the cross-built ones. Not reprotest: Debian 12's cannot
+# build in an unshare root, and it builds twice where the release's build
+# is one of the two.
 #   tools/release/debian/reproducible.sh [--host=arm64] 12|13
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh

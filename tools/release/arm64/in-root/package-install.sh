@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Run by tools/release/arm64/emulated-package.sh in a fresh clean minimal
-# Debian root, never on the machine: installs the arm64 package in
-# /srv/work, arm64 added as a foreign architecture for its libraries, with
-# the release's QEMU, what driving a program by accessible name needs
-# (tools/lib/accessible-desktop.sh; amd64), and file, which says what the
-# programs were built for.
+# Run by tools/release/arm64/emulated-package.sh in a clean minimal Debian
+# root, never on the machine: installs the arm64 package in /srv/work (arm64
+# a foreign architecture, for its libraries), the release's QEMU, what
+# driving a program by accessible name needs, and file (what the programs
+# were built for).
 set -euo pipefail
 cd /srv/work
 # shellcheck source=tools/lib/debian-roots.sh
