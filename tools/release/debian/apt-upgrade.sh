@@ -88,13 +88,6 @@ stand_in() {
     dpkg-deb --root-owner-group --build "$tree" "$3" >/dev/null
     rm -rf "$tree"
 }
-public_key() { # setting-value file
-    local home
-    home=$(mktemp -d -p "$work")
-    GNUPGHOME="$home" gpg --batch --quiet --import <<<"$1" 2>/dev/null
-    GNUPGHOME="$home" gpg --batch --quiet --export >"$2"
-    GNUPGHOME="$home" gpgconf --kill all
-}
 
 repositories="$proof/repositories"
 cp -a "$repository" "$repositories/current"
@@ -112,8 +105,8 @@ if [ -z "$signing_key" ] || [ -z "$next_key" ]; then
     current_source="$repositories/current/$apt_source.deb"
     echo "APT_SIGNING_KEY or APT_NEXT_SIGNING_KEY is not set: a throwaway pair signs the previous release and a copy of the release's repository, re-indexed"
 fi
-public_key "$signing_key" "$work/signing.pgp"
-public_key "$next_key" "$work/next.pgp"
+APT_SIGNING_KEY=$signing_key APT_NEXT_SIGNING_KEY="" archive_keyring "$work/signing.pgp"
+APT_SIGNING_KEY=$next_key APT_NEXT_SIGNING_KEY="" archive_keyring "$work/next.pgp"
 unknown_key=""
 throwaway_signing_key unknown_key
 # The release's repository is signed by its key, and its apt-source

@@ -130,8 +130,7 @@ fi
 
 # This architecture's files of an earlier run give way; the others' stay.
 mkdir -p "$release_files"
-rm -f "$release_files"/*_"$architecture".deb "$release_files"/*_"$architecture".buildinfo \
-    "$release_files"/*_"$architecture".changes
+rm -f "$release_files"/*_"$architecture".{deb,buildinfo,changes}
 # The .changes first: the other architecture's build, finishing at the same
 # time, finds no file in the folder that no .changes lists.
 mv "$changes" "$release_files/"
