@@ -18,11 +18,7 @@ today="$(date -u +%F)"
 [[ "$ends" > "$today" ]] || fail "$release_version's support ended on $ends (SECURITY.md): a release must be supported after today, $today"
 
 # The date as the build writes it into AppStream's <release>.
-probe="$(mktemp --suffix=.cmake)"
-on_exit rm -f "$probe"
-# shellcheck disable=SC2016 # CMake's variable, for CMake
-printf 'include("%s/cmake/Changelog.cmake")\nmessage("${CHANGELOG_APPSTREAM_RELEASES}")\n' "$project_root" >"$probe"
-release_line="$(cmake -P "$probe" 2>&1 | grep -F "version=\"$release_version\"" || true)"
+release_line="$(cmake -P "$project_root/tools/release/versions.cmake" 2>&1 | grep -F "version=\"$release_version\"" || true)"
 [[ "$release_line" == *"date_eol=\"$ends\""* ]] \
     || fail "AppStream's <release> for $release_version would not carry date_eol=\"$ends\": ${release_line:-no such release}"
 
