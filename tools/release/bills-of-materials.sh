@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# The release's bills of materials: for each Debian binary package in the
-# release folder, its CycloneDX bill beside it (tools/release/bill-of-materials.py:
-# the package and those it depends on at the versions its .buildinfo says
-# it was built and tested against); the Windows part makes its own
-# (tools/release/windows/bills-of-materials.sh). Then every bill in the folder
-# validated against CycloneDX's schema by Debian 13's python3-cyclonedx-lib,
-# in a fresh clean Debian 13 root (tools/release/in-root/validate-bills.sh).
-# The log is validation.log in the step's log folder (step_logs).
+# The release's bills of materials: a CycloneDX bill beside each Debian
+# binary package of the release folder (bill-of-materials.py: the package
+# and those it was built and tested against, by its .buildinfo); then every
+# bill in the folder, the Windows part's too, validated against CycloneDX's
+# schema by Debian 13's python3-cyclonedx-lib in a clean Debian 13 root
+# (in-root/validate-bills.sh). Its log: validation.log (step_logs).
 #   tools/release/bills-of-materials.sh
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh

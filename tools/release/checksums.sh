@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
-# The release's last step: SHA256SUMS over every file in the release folder,
-# signed with the release's key beside it (SHA256SUMS.asc, a detached
-# armoured signature), and the download page's text (download-page.md),
+# The release's last step: SHA256SUMS over every file of the release folder,
+# signed beside it (SHA256SUMS.asc), and the download page (download-page.md);
 # then proved: each file against its sum, the signature against the key's
-# public half alone, and each file of the download page as a user checks
-# it, downloaded alone into a folder with SHA256SUMS, SHA256SUMS.asc and the
-# key: gpgv, then sha256sum --ignore-missing -c.
-# A download keeps a file's name, not the folder it came from: SHA256SUMS
-# names each file by its name alone, so no two may share one, but the apt
-# repository's, which go to the apt host as one tree and which apt checks
-# against the repository's own signed indexes, by their path (apt/...).
+# public half alone, and each download as a user checks it, alone in a
+# folder with the sums, their signature and the key.
+# A download keeps a file's name, not its folder: SHA256SUMS names each file
+# by its name alone, so no two may share one, but the apt repository's by
+# their path (apt/...): they go to the apt host as one tree, which apt
+# checks by its own signed indexes.
 #   APT_SIGNING_KEY=... tools/release/checksums.sh
 set -euo pipefail
 # shellcheck source=tools/lib/signing-key.sh
@@ -21,8 +19,7 @@ rm -f SHA256SUMS SHA256SUMS.asc download-page.md
 fingerprint=$(signing_key_fingerprint)
 keyring=${package_name}-archive-keyring.gpg
 shopt -s nullglob
-# What a user downloads: the programs for Windows, the Debian packages
-# without their debugging symbols, the sums and their signature.
+# What a user downloads: the Debian packages without their debugging symbols.
 downloads=(windows/*.exe windows/*.zip debian-*/"${package_name}"_*.deb)
 shopt -u nullglob
 {
@@ -66,8 +63,6 @@ gpg --batch --quiet --yes --armor --detach-sign -o SHA256SUMS.asc SHA256SUMS
 gpg --batch --quiet --export >"$GNUPGHOME/$keyring"
 gpgv --keyring "$GNUPGHOME/$keyring" SHA256SUMS.asc SHA256SUMS 2>&1 | sed 's/^gpgv: /SHA256SUMS.asc: /'
 
-# A user's check of each download, alone in a folder with the sums, their
-# signature and the key; the first shown.
 for file in "${downloads[@]}"; do
     user="$GNUPGHOME/user"
     rm -rf "$user"

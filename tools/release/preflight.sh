@@ -1,18 +1,11 @@
 #!/usr/bin/env bash
 # What a release must have, checked before anything is built; stops at the
-# first thing wrong, naming it:
-#   - a clean tree: the release is made of the last commit and nothing else;
-#   - debian/changelog's newest entry released (not UNRELEASED) and its
-#     version the one the programs, AppStream and the Windows installer
-#     carry (the build reads them from the same file: a version it cannot
-#     read would give them the entry below);
-#   - the previous release reachable for the upgrade proofs: its commit in
-#     this clone's history, at the version debian/changelog names below the
-#     newest;
-#   - the release folder not holding already what this run's parts make,
-#     unless told to replace it (then that goes), or the run resumes one
-#     with the same inputs (STEPS_KEPT, tools/lib/steps.sh: what the steps
-#     it keeps made stays).
+# first thing wrong, naming it: a clean tree; debian/changelog's newest
+# entry released, at a version the build reads (else the programs, AppStream
+# and the installer would carry the entry below); the previous release's
+# commit in this clone, at the version below the newest; the release folder
+# not holding what this run's parts make, unless --replace (then it goes) or
+# the run resumes one with the same inputs (STEPS_KEPT, tools/lib/steps.sh).
 #   tools/release/preflight.sh [--replace] PART...   (debian, arm64, windows)
 set -euo pipefail
 # shellcheck source=tools/lib/packages.sh
@@ -43,8 +36,7 @@ below=$(without_top_entry <debian/changelog | dpkg-parsechangelog -l- -SVersion)
 git show "$previous_commit:CMakeLists.txt" | grep -q "VERSION $previous_version " \
     || fail "commit $previous_commit is not the $previous_version release"
 
-# What each part of the command makes in the folder; the Debian parts share
-# the source package and a folder a release, amd64 and arm64 side by side.
+# The Debian parts share the source package and a folder a release.
 shopt -s nullglob
 made=()
 for part in "$@"; do

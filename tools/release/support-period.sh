@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The release's end of support, checked before anything is built: SECURITY.md's
-# table (the one place it is written) gives debian/changelog's newest version
-# a date still to come, the AppStream metainfo the build writes carries it as
-# that release's date_eol, and SECURITY.md names the vendor's address for
-# reports as vendor.cmake gives it. Stops naming what is wrong.
+# table (the one place it is written) gives the release a date still to come,
+# the AppStream metainfo the build writes carries it as date_eol, and
+# SECURITY.md names vendor.cmake's address for reports.
 #   tools/release/support-period.sh
 set -euo pipefail
 # shellcheck source=tools/lib/project.sh
@@ -19,11 +18,7 @@ today="$(date -u +%F)"
 [[ "$ends" > "$today" ]] || fail "$release_version's support ended on $ends (SECURITY.md): a release must be supported after today, $today"
 
 # The date as the build writes it into AppStream's <release>.
-probe="$(mktemp --suffix=.cmake)"
-on_exit rm -f "$probe"
-# shellcheck disable=SC2016 # CMake's variable, for CMake
-printf 'include("%s/cmake/Changelog.cmake")\nmessage("${CHANGELOG_APPSTREAM_RELEASES}")\n' "$project_root" >"$probe"
-release_line="$(cmake -P "$probe" 2>&1 | grep -F "version=\"$release_version\"" || true)"
+release_line="$(cmake -P "$project_root/tools/release/versions.cmake" 2>&1 | grep -F "version=\"$release_version\"" || true)"
 [[ "$release_line" == *"date_eol=\"$ends\""* ]] \
     || fail "AppStream's <release> for $release_version would not carry date_eol=\"$ends\": ${release_line:-no such release}"
 

@@ -1,16 +1,11 @@
 #!/usr/bin/env bash
-# The vendor's details as the release carries them, checked first, before
-# anything in the release's folder is replaced, each fault named by file and
-# line:
-#   - what Debian's tools read from debian/ as it stands says what
-#     vendor.cmake says: debian/control's Maintainer (VENDOR_NAME
-#     <VENDOR_EMAIL_2>) and Homepage (https://VENDOR_WEB), debian/copyright's
-#     contact and holders, the newest debian/changelog entry's signature;
-#   - with the vendor's keys (APT_SIGNING_KEY or WINDOWS_SIGN_PKCS12 set), no
-#     placeholder left in what the release's files are made from: example.com,
-#     example.org, the id com.example, a telephone number of zeros. With
-#     throwaway keys they are counted and the release goes on, not for
-#     publishing.
+# The vendor's details as the release carries them, checked before anything
+# is replaced, each fault named by file and line: debian/control's
+# Maintainer and Homepage, debian/copyright's contact and holders and the
+# newest debian/changelog entry's signature say what vendor.cmake says; with
+# the vendor's keys (APT_SIGNING_KEY or WINDOWS_SIGN_PKCS12), no placeholder
+# (example.com, example.org, com.example, a telephone number of zeros) is
+# left in what the release is made from. Throwaway keys only count them.
 #   tools/release/vendor-details.sh
 set -euo pipefail
 # shellcheck source=tools/lib/project.sh

@@ -1,17 +1,11 @@
 #!/usr/bin/env bash
-# Installs the arm64 package that tools/release/debian/package.sh
-# --host=arm64 put in the release's debian-<release> part in a fresh copy
-# of that Debian release's clean minimal root with arm64 added as a foreign
-# architecture, so apt brings the arm64 libraries it depends on; starts
-# both arm64 programs there under QEMU's user emulation (the release's own
-# QEMU, qemu_aarch64, registered with binfmt_misc in a user namespace of
-# the check's own: emulated_step, tools/lib/debian-roots.sh) on a virtual X
-# server, drives each by accessible name with its example
-# (tools/lib/examples.sh, as tools/desktop/screenshots.sh does), and purges
-# the package. The X server, the buses and the accessibility tools are the
-# root's own amd64 ones. The scripts run in the root are in
-# tools/release/arm64/in-root/ (package-*.sh); the log is emulated.log in
-# the step's log folder (step_logs).
+# Installs the arm64 package of a Debian release's debian-<release> part in
+# a fresh clean minimal root of that release (arm64 a foreign architecture,
+# so apt brings its libraries), starts both programs under the release's
+# QEMU (emulated_step) on the root's own amd64 X server, buses and
+# accessibility tools, drives each by accessible name with its example
+# (tools/lib/examples.sh), and purges the package. In the root:
+# in-root/package-*.sh; log: emulated.log in step_logs.
 #   tools/release/arm64/emulated-package.sh 12|13
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh

@@ -1,17 +1,12 @@
 #!/usr/bin/env bash
-# Runs the whole test suite built for arm64 under QEMU's user emulation, in
-# a fresh copy of Debian 13's clean build root: arm64 added as a foreign
-# architecture there, the cross compilers and the Build-Depends for arm64
-# installed, the last commit configured with the dev preset and
-# cmake/linux/aarch64-linux-gnu.cmake, and CTest runs each test program
-# through qemu-aarch64 (CMAKE_CROSSCOMPILING_EMULATOR). The tests that start
-# the programs themselves need the kernel to run an arm64 child: Debian 13's
-# qemu-aarch64 (qemu_aarch64) is registered for it with binfmt_misc, in an
-# instance of a user namespace of the suite's own (emulated_step,
-# tools/lib/debian-roots.sh), so the machine's own handlers stay as they
-# are. Needs no package on the machine beyond mmdebstrap's. The scripts run
-# in the root are in tools/release/arm64/in-root/ (suite-*.sh); the log is
-# emulated.log in the step's log folder (step_logs).
+# Runs the whole suite built for arm64 in a fresh Debian 13 build root
+# (in-root/suite-*.sh: the cross compilers, the Build-Depends for arm64, the
+# dev preset with cmake/linux/aarch64-linux-gnu.cmake), CTest starting each
+# test program through qemu-aarch64. The tests that start the programs need
+# the kernel to run an arm64 child: QEMU is registered with binfmt_misc in a
+# user namespace of the suite's own (emulated_step), the machine's handlers
+# left as they are. Needs no package on the machine beyond mmdebstrap's.
+# Log: emulated.log in step_logs.
 #   tools/release/arm64/emulated-suite.sh
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh

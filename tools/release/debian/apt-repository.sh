@@ -1,25 +1,15 @@
 #!/usr/bin/env bash
-# The release step for Linux: puts Debian packages into an apt repository
-# folder, the one suite given, its indexes made by apt-ftparchive for every
-# architecture among them, and signs the suite. The signing key is read
-# from the setting APT_SIGNING_KEY (the armoured secret key, as a CI secret
-# hands it over), imported into a keyring of the command's own that is
-# removed when it ends; it is never written into the repository, a log or a
-# command line. The suite is dated SOURCE_DATE_EPOCH where that is set,
-# else now: apt takes a suite dated before the one it has for an old copy
-# and keeps its index. Publishing the folder on a web server is the vendor's.
-#
-# As Debian's archive serves its own: each index also by its hash
-# (Acquire-By-Hash, the by-hash folders), so an update running while the
-# folder is replaced reads one release's index whole; Packages.xz beside
-# Packages.gz; each source version's changelog where the suite's Changelogs
-# field sends apt-get changelog. The newest laser-calculators-apt-source
-# package also goes to the folder's top under a name that does not change,
-# as users download it, with its keyring beside it, which users of the
-# manual lines name in Signed-By; the suite must be signed by a key it
-# holds. apt-ftparchive gives all this from a folder of packages; reprepro
-# would too, but keeps a database of its own and refuses two files of one
-# name, which one release's packages for two suites are.
+# Puts Debian packages into the pool of one suite of an apt repository
+# folder, indexes each architecture among them with apt-ftparchive, and
+# signs the suite with APT_SIGNING_KEY (never written into the repository, a
+# log or a command line). Dated SOURCE_DATE_EPOCH, else now: apt keeps its
+# index when handed a suite dated before the one it has. As Debian's archive
+# serves its own: indexes also by hash, so an update while the folder is
+# replaced reads one release's whole; Packages.xz beside Packages.gz;
+# changelogs for apt-get changelog. The newest apt-source package also goes
+# to the top under a name that does not change, its keyring beside it (the
+# manual lines' Signed-By). Not reprepro: it keeps a database of its own and
+# refuses two files of one name, as one release's two suites' packages are.
 #   APT_SIGNING_KEY=... [SOURCE_DATE_EPOCH=...] tools/release/debian/apt-repository.sh FOLDER SUITE PACKAGE.deb...
 set -euo pipefail
 # shellcheck source=tools/lib/signing-key.sh
@@ -29,7 +19,6 @@ folder=$(realpath -m "$1") suite=$2
 shift 2
 use_signing_key
 apt_source="$package_name-apt-source"
-# The address the apt-source package's source names.
 address=$(sed -n 's/^URIs: *//p' "$project_root/debian/$package_name.sources.in" | sed "s|@VENDOR_WEB@|$(vendor_detail VENDOR_WEB)|")
 [ -n "$address" ] || fail "debian/$package_name.sources.in names no URIs"
 
@@ -80,7 +69,7 @@ apt-ftparchive \
     -o APT::FTPArchive::Release::Suite="$suite" \
     -o APT::FTPArchive::Release::Codename="$suite" \
     -o APT::FTPArchive::Release::Components=main \
-    -o APT::FTPArchive::Release::Architectures="$(echo "$architectures" | tr '\n' ' ' | sed 's/ $//')" \
+    -o APT::FTPArchive::Release::Architectures="$(paste -s -d ' ' <<<"$architectures")" \
     release "dists/$suite" >"$GNUPGHOME/Release"
 # apt-ftparchive has no setting for this field.
 sed "/^MD5Sum:/i Changelogs: $address/changelogs/@CHANGEPATH@_changelog" "$GNUPGHOME/Release" >"dists/$suite/Release"

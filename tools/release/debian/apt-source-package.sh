@@ -1,16 +1,11 @@
 #!/usr/bin/env bash
 # Builds the release's laser-calculators-apt-source package (Architecture:
-# all) from the release's source package and proves it: sbuild builds it in
-# a clean Debian 12 root (one package serves every suite: its postinst
-# writes the source for the release it is installed on), and again at the
-# same time on another filesystem, at another build path, umask, time zone
-# and locale, which must give the same bytes; lintian --pedantic checks it
-# (any error, warning or pedantic note fails). What it holds and does once
-# installed, the upgrade proof proves (tools/release/debian/apt-upgrade.sh).
-# The package, its .buildinfo and .changes go into the release's apt-source
-# part; the logs into the step's log folder (step_logs). sbuild builds an
-# Architecture: all package only when told, and the Debian packages'
-# builds are binary-only, so it is a step of its own.
+# all, one for every suite: its postinst writes the source for the release
+# it is installed on) in a clean Debian 12 root, and at once again on
+# another filesystem, build path, umask, time zone and locale, to the same
+# bytes; lintian --pedantic must find nothing; apt-upgrade.sh proves what it
+# does installed. A step of its own: sbuild builds Architecture: all only
+# when told, and the others are binary-only. Logs in step_logs.
 #   tools/release/debian/apt-source-package.sh
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh

@@ -1,28 +1,14 @@
 #!/usr/bin/env bash
 # Proves that a user who follows docs/packaging.md gets this release from
-# the release's apt repository, and every release and signing key after it:
-# in a fresh copy of a standard Debian root (what a standard install holds:
-# wget, no curl), a user with sudo runs the document's own lines as they
-# stand, the blocks marked ```sh apt:add-by-hand, apt:add, apt:install,
-# apt:upgrade and apt:remove, where the vendor's address (vendor.cmake)
-# resolves to a TLS server on the root's own loopback, with a certificate
-# from a throwaway authority the root trusts
-# (tools/release/debian/in-root/upgrade-proof.sh says what each turn
-# proves). The repositories it serves are made here with
-# tools/release/debian/apt-repository.sh: the previous release
-# (tools/release/debian/previous-packages.sh) with a stand-in apt-source
-# package holding the release's key alone, signed with it; two tampered
-# copies of the release's repository; the release's own, whose apt-source
-# package holds the release's key and the next one (APT_NEXT_SIGNING_KEY);
-# then a stand-in next release, signed by the next key alone, whose
-# apt-source package holds that key alone; and a copy of it signed by a key
-# nobody published. The release's repository, $(release_part apt), is only
-# ever copied. Its keys are APT_SIGNING_KEY and APT_NEXT_SIGNING_KEY, as
-# the release's source package and repository took them; without them, a
-# throwaway pair signs the previous release and a copy of the release's
-# repository, re-indexed, with its apt-source package's keyring replaced.
-# The whole log goes to the step's log folder (step_logs); apt's words at
-# each turn are printed.
+# its apt repository, and every release and signing key after it: in a
+# fresh standard Debian root (wget, no curl), a user with sudo runs the
+# document's ```sh apt:NAME blocks as they stand, the vendor's address
+# served over TLS on the root's loopback (in-root/upgrade-proof.sh says what
+# each turn proves), from repositories made here with apt-repository.sh.
+# The release's repository is only ever copied; without APT_SIGNING_KEY and
+# APT_NEXT_SIGNING_KEY, a throwaway pair signs the previous release and a
+# re-indexed copy of the release's. Log in step_logs; apt's words at each
+# turn are printed.
 #   [APT_SIGNING_KEY=... APT_NEXT_SIGNING_KEY=...] tools/release/debian/apt-upgrade.sh 12|13
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh
@@ -40,12 +26,10 @@ suite=$(debian_suite "$debian")
 started=$SECONDS
 document="$project_root/docs/packaging.md"
 apt_source="$package_name-apt-source"
-# The address the document's lines name, as vendor.cmake gives it.
 vendor_address="https://$(vendor_detail VENDOR_WEB)"
 repository=$(release_part apt)
 [ -f "$repository/dists/$suite/InRelease" ] \
     || fail "no $suite in the release's apt repository $repository: tools/release/debian/apt-repository.sh makes it"
-# The release's package, by its name and architecture whatever its version.
 shopt -s nullglob
 packages=("$(release_part "debian-$debian")/${package_name}_"*_amd64.deb)
 shopt -u nullglob
@@ -104,13 +88,6 @@ stand_in() {
     dpkg-deb --root-owner-group --build "$tree" "$3" >/dev/null
     rm -rf "$tree"
 }
-public_key() { # setting-value file
-    local home
-    home=$(mktemp -d -p "$work")
-    GNUPGHOME="$home" gpg --batch --quiet --import <<<"$1" 2>/dev/null
-    GNUPGHOME="$home" gpg --batch --quiet --export >"$2"
-    GNUPGHOME="$home" gpgconf --kill all
-}
 
 repositories="$proof/repositories"
 cp -a "$repository" "$repositories/current"
@@ -128,8 +105,8 @@ if [ -z "$signing_key" ] || [ -z "$next_key" ]; then
     current_source="$repositories/current/$apt_source.deb"
     echo "APT_SIGNING_KEY or APT_NEXT_SIGNING_KEY is not set: a throwaway pair signs the previous release and a copy of the release's repository, re-indexed"
 fi
-public_key "$signing_key" "$work/signing.pgp"
-public_key "$next_key" "$work/next.pgp"
+APT_SIGNING_KEY=$signing_key APT_NEXT_SIGNING_KEY="" archive_keyring "$work/signing.pgp"
+APT_SIGNING_KEY=$next_key APT_NEXT_SIGNING_KEY="" archive_keyring "$work/next.pgp"
 unknown_key=""
 throwaway_signing_key unknown_key
 # The release's repository is signed by its key, and its apt-source
@@ -141,12 +118,11 @@ release_keys=$(keyring_fingerprints "$work/release.pgp")
 [ "$release_keys" = "$(keyring_fingerprints "$work/signing.pgp"; keyring_fingerprints "$work/next.pgp")" ] \
     || fail "the release's $apt_source package does not hold APT_SIGNING_KEY's and APT_NEXT_SIGNING_KEY's keys, in that order"
 
-# The stand-ins: the previous release's apt-source package, which 1.0.0
-# did not have, holding the release's key alone; the next release's
-# programs and apt-source package, a version up, holding the next key
-# alone; one more release of the programs, which a repository signed by a
-# key nobody published offers; and one more apt-source package for an
-# administrator to upgrade to.
+# The stand-ins: the previous release's apt-source package (1.0.0 had none)
+# with the release's key alone; the next release's programs and apt-source
+# package, a version up, with the next key alone; one more release of the
+# programs, for the repository signed by a key nobody published; and one
+# more apt-source package for an administrator to upgrade to.
 current_version=$(dpkg-deb --field "$current" Version)
 source_version=$(dpkg-deb --field "$current_source" Version)
 stand_in "$current_source" "$previous_version" "$proof/packages" "$work/signing.pgp"

@@ -1,24 +1,14 @@
 #!/usr/bin/env bash
-# Builds the release's Debian packages for a Debian release from nothing,
-# as Debian's own builders do, and proves them: sbuild builds the source
-# package that tools/release/debian/source-package.sh made in a clean root
-# of the release, installing only its Build-Depends, with the whole test
-# suite running inside the build; then sbuild runs the release's own
-# lintian, which it installs in that root, on the source package, the
-# .changes and the packages it lists (--pedantic; any error or warning
-# fails), and piuparts, which installs, removes and purges the packages in
-# a clean minimal root and finds nothing left; a check that fails fails
-# the build (sbuild.conf). autopkgtest then runs debian/tests against the
-# installed package in another such root. Cross-built for another
-# architecture (sbuild --host, profiles cross and nocheck), the package is
-# checked by lintian alone: it is installed and started in a root of its
-# own architecture by tools/release/arm64/emulated-package.sh. Only once
-# every check passed do the release's files, the binary packages with
-# their debug symbols, the .buildinfo and the .changes that lists them, go
-# into the release's debian-<release> part, beside those of the other
-# architectures; sbuild's log, with lintian's and piuparts' sections and
-# its summary, and autopkgtest's go into the step's log folder (step_logs).
-# autopkgtest runs by hand: sbuild takes its exit status 2, a test skipped, for a pass.
+# Builds the release's Debian packages for a Debian release from nothing and
+# proves them: sbuild builds the source package in a clean root holding only
+# its Build-Depends, the whole suite running inside the build, then runs the
+# release's own lintian (--pedantic; any error or warning fails) and
+# piuparts, either failing the build (sbuild.conf); autopkgtest runs
+# debian/tests in another clean root, by hand: sbuild takes its exit status
+# 2, a test skipped, for a pass. Cross-built (--host), lintian alone checks
+# it; tools/release/arm64/ installs and starts it. Only once every check
+# passed do the files the .changes lists go into the release's
+# debian-<release> part, beside the other architecture's; logs in step_logs.
 #   tools/release/debian/package.sh 12|13
 #   tools/release/debian/package.sh --host=arm64 12|13
 #   tools/release/debian/package.sh --roots-only [12|13...]   only the cached roots (of every release when none is named)
@@ -99,10 +89,9 @@ fi
 [ -n "$host" ] || grep -E '^[0-9]+% tests passed|^ *[0-9]+/[0-9]+ Test +#' "$logs/build.log" | sed "s/^/[debian $debian] /"
 [ -n "$host" ] || count tests "$(sed -n 's/^100% tests passed, 0 tests failed out of //p' "$logs/build.log")"
 
-# The release's files are what the .changes lists, each with its checksum;
-# anything else sbuild left is the logs'.
-# changes_files CHANGES...: the files they list with their SHA-256, as sha256sum
-# --check reads them.
+# The release's files are what the .changes lists; anything else sbuild left
+# is the logs'. changes_files CHANGES...: those files with their SHA-256, as
+# sha256sum --check reads them.
 changes_files() {
     sed -n '/^Checksums-Sha256:/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)/\1  \2/p' "$@"
 }
@@ -141,8 +130,7 @@ fi
 
 # This architecture's files of an earlier run give way; the others' stay.
 mkdir -p "$release_files"
-rm -f "$release_files"/*_"$architecture".deb "$release_files"/*_"$architecture".buildinfo \
-    "$release_files"/*_"$architecture".changes
+rm -f "$release_files"/*_"$architecture".{deb,buildinfo,changes}
 # The .changes first: the other architecture's build, finishing at the same
 # time, finds no file in the folder that no .changes lists.
 mv "$changes" "$release_files/"

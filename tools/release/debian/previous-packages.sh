@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
 # Prints the path of the previous release's package for a Debian release,
-# built first if it is not cached: the upgrade proof installs it and then
-# upgrades it to this one (tools/release/debian/apt-upgrade.sh). That release
-# was made with CPack (`cmake -G Ninja`, the build, `cpack -G DEB`) from the
-# commit tools/lib/project.sh names; it is built so again, in a fresh copy
-# of the release's clean build root (tools/release/debian/in-root/previous-packages-build.sh),
-# and kept in the project's cache by the commit and the root. The build's log
-# is in the step's log folder (step_logs).
+# which the upgrade proof upgrades from: built as that release was made,
+# with CPack, from the commit tools/lib/project.sh names, in a fresh copy of
+# the release's clean build root (in-root/previous-packages-build.sh), and
+# cached by the commit and the root. Its log is in step_logs.
 #   tools/release/debian/previous-packages.sh 12|13
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh

@@ -1,18 +1,11 @@
 #!/usr/bin/env bash
-# Fails unless the Debian packages are the same bytes however they are
-# built: builds the release's source package once more for a Debian release
-# with sbuild, in a root unpacked on another kind of filesystem (a tmpfs,
-# /dev/shm, against disk), at a build path of another length, with another
-# umask, time zone and locale, and without running the tests, then compares
-# every binary package with the one tools/release/debian/package.sh put in
-# the release's debian-<release> part; diffoscope says where they differ.
-# With --host, the same for the packages cross-built for that architecture.
-# Prints the checksums; the second build's log, and diffoscope's words when
-# a package differs, are in the step's log folder (step_logs).
-# reprotest would vary the build as well, but Debian 12's cannot build in
-# an unshare root (it brings its own testbeds: chroot, schroot, lxc, qemu
-# and the like), and it builds twice where the release's own build is one
-# of the two: sbuild is run again instead.
+# Fails unless a Debian release's packages are the same bytes however built:
+# sbuild builds the source package again without the tests, in a root on a
+# tmpfs (package.sh's on disk), at a build path of another length, umask,
+# time zone and locale; diffoscope's words on a package that differs go to
+# step_logs. --host: the cross-built ones. Not reprotest: Debian 12's cannot
+# build in an unshare root, and it builds twice where the release's build
+# is one of the two.
 #   tools/release/debian/reproducible.sh [--host=arm64] 12|13
 set -euo pipefail
 # shellcheck source=tools/lib/debian-roots.sh

@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Makes the release's Debian source package (the .dsc and the .tar.xz of a
-# native package) from a clone of the checkout's last commit, with
-# dpkg-source, into the release's source part, which every Debian build of
-# the release is made from (tools/release/debian/package.sh,
-# tools/release/debian/reproducible.sh). The apt-source package's keyring
-# is the release's public keys, throwaway ones in CI, so it is no file of
-# the checkout: it is written into the clone the source package is made
-# from, and every build of that source package ships the same bytes.
+# Makes the release's Debian source package (a native .dsc and .tar.xz) with
+# dpkg-source from a clone of the last commit, into the release's source
+# part, which every Debian build of the release is made from. The apt-source
+# package's keyring, the release's public keys (throwaway ones in CI), is no
+# file of the checkout: it is written into the clone, so every build of the
+# source package ships the same bytes.
 #   APT_SIGNING_KEY=... APT_NEXT_SIGNING_KEY=... tools/release/debian/source-package.sh
 set -euo pipefail
 # shellcheck source=tools/lib/signing-key.sh

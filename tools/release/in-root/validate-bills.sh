@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Run by tools/release/bills-of-materials.sh in a fresh clean Debian 13 root:
-# each bill of materials in /srv/work/bills validated against CycloneDX's
-# schema, strictly, by Debian's python3-cyclonedx-lib; a verdict a line in
-# /srv/work/out/verdicts.
+# Run by tools/release/bills-of-materials.sh in a clean Debian 13 root: each
+# bill in /srv/work/bills validated strictly by python3-cyclonedx-lib, a
+# verdict a line in /srv/work/out/verdicts.
 set -euo pipefail
 apt-get update -q
 apt-get install -y -q --no-install-recommends python3-cyclonedx-lib python3-jsonschema python3-referencing

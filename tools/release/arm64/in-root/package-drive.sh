@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Run inside the root tools/release/arm64/in-root/package-install.sh
-# prepared, under QEMU's user emulation (emulated_step), never on the
-# machine: starts both installed arm64 programs on a virtual X server and
-# drives each by accessible name with its example (tools/lib/examples.sh),
-# as tools/desktop/screenshots.sh does.
+# Run under QEMU's user emulation (emulated_step) in the root
+# package-install.sh prepared, never on the machine: starts both installed
+# arm64 programs on a virtual X server and drives each by accessible name
+# with its example (tools/lib/examples.sh).
 set -euo pipefail
 cd /srv/work
 file /usr/bin/peakcalc /usr/bin/dbmconv

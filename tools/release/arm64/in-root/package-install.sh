@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# Run inside a fresh copy of a clean minimal Debian root by
-# tools/release/arm64/emulated-package.sh (in_debian_root), never on the
-# machine: adds arm64 as a foreign architecture and installs the arm64
-# package in /srv/work, which brings the arm64 libraries it depends on,
-# with the release's QEMU for arm64 programs and what driving a program by
-# accessible name needs (tools/lib/accessible-desktop.sh), amd64 all, and
-# file, which says what the programs were built for.
+# Run by tools/release/arm64/emulated-package.sh in a clean minimal Debian
+# root, never on the machine: installs the arm64 package in /srv/work (arm64
+# a foreign architecture, for its libraries), the release's QEMU, what
+# driving a program by accessible name needs, and file (what the programs
+# were built for).
 set -euo pipefail
 cd /srv/work
 # shellcheck source=tools/lib/debian-roots.sh

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Run inside the root tools/release/arm64/in-root/package-install.sh
-# prepared, after the programs were driven, never on the machine: purges
-# the package and fails if any of it is left installed.
+# Run in the root package-install.sh prepared, after the programs were
+# driven: purges the package, failing if any of it is left installed.
 set -euo pipefail
 # shellcheck source=tools/lib/project.sh
 . /srv/work/tools/lib/project.sh

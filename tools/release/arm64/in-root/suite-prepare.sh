@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Run inside a fresh copy of a clean Debian build root by
-# tools/release/arm64/emulated-suite.sh (in_debian_root), never on the
-# machine: adds arm64 as a foreign architecture and installs the cross
-# compilers, the release's QEMU for arm64 programs and the Build-Depends
-# for arm64 of the clone in /srv/work/source, and makes the decimal-comma
-# locale the suite tests under.
+# Run by tools/release/arm64/emulated-suite.sh in a fresh clean Debian
+# build root, never on the machine: installs the cross compilers, the
+# release's QEMU and the Build-Depends for arm64 (a foreign architecture
+# added) of the clone in /srv/work/source, and the decimal-comma locale the
+# suite tests under.
 set -euo pipefail
 cd /srv/work/source
 # shellcheck source=tools/lib/debian-roots.sh

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Run inside the root tools/release/arm64/in-root/suite-prepare.sh
-# prepared, under QEMU's user emulation (emulated_step), never on the
-# machine: configures the clone in /srv/work/source with the dev preset and
-# cmake/linux/aarch64-linux-gnu.cmake, builds it for arm64, and runs the
-# suite, where CTest starts each test program through QEMU
-# (CMAKE_CROSSCOMPILING_EMULATOR).
+# Run under QEMU's user emulation (emulated_step) in the root
+# suite-prepare.sh prepared, never on the machine: builds the clone in
+# /srv/work/source for arm64 (the dev preset with
+# cmake/linux/aarch64-linux-gnu.cmake) and runs the suite, CTest starting
+# each test program through QEMU (CMAKE_CROSSCOMPILING_EMULATOR).
 set -euo pipefail
 cd /srv/work/source
 # shellcheck source=tools/lib/debian-roots.sh

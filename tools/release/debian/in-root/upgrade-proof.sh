@@ -1,16 +1,11 @@
 #!/usr/bin/env bash
 # Run by tools/release/debian/apt-upgrade.sh in a fresh standard Debian
-# root: a user with sudo runs the lines docs/packaging.md gives for adding
-# the repository (by hand, then by the apt-source package), installing,
-# upgrading and removing, exactly as they stand: the vendor's address
-# resolves here to a TLS server on the root's own loopback, in a network of
-# the proof's own, with a certificate from a throwaway authority the root
-# trusts. The proof checks what each turn leaves. /srv/work holds settings
-# (name=value lines), the repositories to serve (previous, bad-signature,
-# bad-package, current, rotated, unknown-key), the stand-in packages
-# (packages/), the document's lines (lines/add-by-hand.sh, add.sh,
-# install.sh, upgrade.sh, remove.sh), the paths the new package holds
-# (current-files) and the server (repository-server.py).
+# root: a user with sudo runs docs/packaging.md's lines as they stand, the
+# vendor's address a TLS server on the loopback of a network of the proof's
+# own, and the proof checks what each turn leaves. /srv/work holds the
+# settings (name=value lines), the repositories to serve, the stand-in
+# packages (packages/), the document's lines (lines/NAME.sh), the paths the
+# new package holds (current-files) and the server (repository-server.py).
 #   bash /srv/work/upgrade-proof.sh   (in the root, as its root)
 # shellcheck disable=SC2154 # the settings' names, which apt-upgrade.sh writes
 set -euo pipefail
@@ -42,11 +37,11 @@ holds() { cmp -s "$keyring" "/srv/work/keyrings/$1.pgp"; }
 
 if [ "${1:-}" != --in-private-network ]; then
     # The system as the Debian installer leaves a standard one whose root has
-    # no password: its updates in, sudo, and a user in group sudo (who is not
-    # asked for a password here, and answers yes to apt), with the host's
-    # name in /etc/hosts. The user has used sudo before, so its first use
-    # leaves nothing new. The user, not root with sudo taken off the lines,
-    # runs them: a write to a system file that skips sudo fails as it would.
+    # no password: its updates in, sudo, and a user in group sudo (asked for
+    # no password here, and answering yes to apt), the host's name in
+    # /etc/hosts. The user has used sudo before, so its first use leaves
+    # nothing new. The user runs the lines, not root: a write to a system
+    # file that skips sudo fails as it would.
     apt-get update -q
     apt-get full-upgrade -y -q
     apt-get install -y -q sudo ca-certificates openssl
@@ -76,8 +71,6 @@ if [ "${1:-}" != --in-private-network ]; then
     find /etc/apt/sources.list.d -type f -exec mv -t /srv/work/debian-sources/ {} +
     apt-get update -q
 
-    # The vendor's name is this root's loopback, its certificate signed by
-    # an authority the root trusts, made for this run.
     mkdir -m 700 /srv/work/tls
     (
         cd /srv/work/tls
