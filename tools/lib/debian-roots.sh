@@ -98,12 +98,13 @@ unpack_folder_in() {
 # piuparts run only when the caller asks (sbuild.conf). Cross-built with the
 # profiles cross and nocheck (the tests cannot run on the build machine);
 # --nocheck: without the tests; --arch-all: the Architecture: all package
-# alone, otherwise not built. The others carry the release's version suffix, in a binary-only changelog
-# entry signed as the source's newest and dated a second after it, so a
-# second build gives the same bytes; later, since Debian 13's sbuild writes
-# the entry without binary-only=yes, and lintian then takes it for a release
-# of its own that must be newer. The Architecture: all package, one for
-# every release, keeps the source's version.
+# alone, otherwise not built. The others carry the release's version
+# suffix, in a binary-only changelog entry signed as the source's newest and
+# dated a second after it, so a second build gives the same bytes; later,
+# since Debian 13's sbuild writes the entry without binary-only=yes, and
+# lintian then takes it for a release of its own that must be newer. The
+# Architecture: all package, one for every release, keeps the source's
+# version.
 debian_sbuild() {
     local profiles=() host_option=() own_solver=() architectures=(--no-arch-all) binary_only=() buildd suite dated
     local changelog=$project_root/debian/changelog
