@@ -25,13 +25,9 @@ for word in "$@"; do
 done
 ((${#parts[@]})) || parts=(debian arm64 windows)
 making() { [[ " ${parts[*]} " == *" $1 "* ]]; }
-# shellcheck source=tools/lib/steps.sh
 . tools/lib/steps.sh
-# shellcheck source=tools/lib/packages.sh
 . tools/lib/packages.sh
-# shellcheck source=tools/lib/signing-key.sh
 . tools/lib/signing-key.sh
-# shellcheck source=tools/lib/debian-roots.sh
 . tools/lib/debian-roots.sh
 
 host_release=$(. /etc/os-release && echo "${VERSION_ID:-}")

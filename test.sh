@@ -12,9 +12,7 @@ case "${1:-}" in
     --quick) quick=true ;;
     *) echo "usage: ./test.sh [--quick]" >&2; exit 2 ;;
 esac
-# shellcheck source=tools/lib/steps.sh
 . tools/lib/steps.sh
-# shellcheck source=tools/lib/packages.sh
 . tools/lib/packages.sh
 
 if $quick; then

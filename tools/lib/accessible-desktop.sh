@@ -23,10 +23,7 @@ scratch="" program="" private_bus=""
 # not this shell's children: waited for until none is left, up to 5 s.
 private_desktop_end() {
     local deadline=$((SECONDS + 5))
-    if [ -n "$program" ]; then
-        kill "$program" 2>/dev/null || true
-        wait "$program" 2>/dev/null || true
-    fi
+    [ -z "$program" ] || stop_program
     if [ -n "$private_bus" ]; then
         kill -- "-$private_bus" 2>/dev/null || true
         wait "$private_bus" 2>/dev/null || true

@@ -36,15 +36,11 @@ debian_archive_of() {
         /etc/apt/sources.list 2>/dev/null || true
 }
 debian_host_suite=$(sed -n "s/^VERSION_CODENAME=//p" /etc/os-release)
+# debian_archive [-security]: the machine's archive, or its security archive.
 debian_archive() {
     local uri
-    uri=$(debian_archive_of "$debian_host_suite" | head -n 1)
-    echo "${uri:-http://deb.debian.org/debian}"
-}
-debian_security_archive() {
-    local uri
-    uri=$(debian_archive_of "$debian_host_suite-security" | head -n 1)
-    echo "${uri:-http://deb.debian.org/debian-security}"
+    uri=$(debian_archive_of "$debian_host_suite${1:-}" | head -n 1)
+    echo "${uri:-http://deb.debian.org/debian${1:-}}"
 }
 
 # debian_root 12|13 buildd|minbase|standard: the root's tarball, made first
@@ -56,7 +52,7 @@ debian_security_archive() {
 debian_root() {
     local debian=$1 name=$2 suite archive security variant=$2 options=() key
     suite=$(debian_suite "$1")
-    archive=$(debian_archive) security=$(debian_security_archive)
+    archive=$(debian_archive) security=$(debian_archive -security)
     case "$2" in
         # The installer's standard task brings what its packages recommend.
         standard) options=(--aptopt='APT::Install-Recommends "true"') ;;

@@ -54,14 +54,10 @@ apt_get_quietly() {
     said=$(apt_get "${@:2}" 2>&1) || { echo "$said" >&2; fail "$1 failed"; }
 }
 
-is_installed() {
-    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
-}
-
 need_packages() {
     local missing=() p
     for p in "$@"; do
-        is_installed "$p" || missing+=("$p")
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     ((${#missing[@]})) || return 0
     echo "Installing: ${missing[*]}"

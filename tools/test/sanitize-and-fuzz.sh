@@ -10,7 +10,6 @@
 # the sanitized suite's parallel work.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
-# shellcheck source=tools/lib/project.sh
 . tools/lib/project.sh
 jobs="${JOBS:-$(nproc)}"
 what="${1:-all}"
