@@ -137,7 +137,8 @@ debian_sbuild() {
 # root unpacked from TARBALL, where FOLDER is /srv/work: a script's path in
 # FOLDER, run with bash as root inside the root, or --outside=COMMAND, run
 # by sh outside it, in the root's namespaces, with the root's path as $1.
-# What the scripts leave in /srv/work/out comes back into FOLDER/out.
+# What the scripts leave in /srv/work/out comes back into FOLDER/out; the
+# root is thrown away.
 # mmdebstrap makes nothing here: it unpacks the tarball and gives the root
 # its /dev, /proc and /sys inside a user namespace.
 # shellcheck disable=SC2016 # a hook's $1 is the root, as mmdebstrap hands it over

@@ -132,7 +132,8 @@ need_decimal_comma_locale() {
     $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 }
 
-# need_packages_for run|tests|debian|windows|release (debian and windows)
+# need_packages_for run|tests|debian|windows|release: what that part of the
+# work needs (release: debian and windows).
 need_packages_for() {
     local build
     build="build-essential, $(control_field debian/control Build-Depends)"

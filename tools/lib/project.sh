@@ -110,7 +110,7 @@ release_part() { echo "$release_folder/$1"; }
 previous_version=1.0.0
 previous_commit=07f95e6
 
-# A folder a command, kept until its next run.
+# Each command's logs, kept until its next run.
 logs_folder="$project_root/build/logs"
 # step_logs NAME: the folder for what a script's own tools say: the running
 # step's own (STEP_LOGS), or build/logs/NAME for a script run by hand.

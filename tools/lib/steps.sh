@@ -80,7 +80,8 @@ step_makes() {
     done < <(step_option "$1" makes)
 }
 
-# kept_before: the index of the first step that runs.
+# kept_before: the index of the first step that runs; those before it, but
+# for --always and --background ones, are kept.
 kept_before() {
     local i record
     $steps_resume || { echo 0; return; }
