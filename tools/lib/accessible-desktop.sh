@@ -2,9 +2,9 @@
 # Sourced by the scripts that drive the programs' windows as a screen reader
 # meets them (tools/desktop/screenshots.sh, dark-desktop-check.sh): a
 # private X server and session bus, on which the programs show their
-# accessibility bus, and a scratch folder ($scratch), all gone with a program
-# still running when the script ends; the user's own desktop and buses are
-# not touched. Needs tools/lib/project.sh sourced first, and what
+# accessibility bus, and a scratch folder ($scratch), which go, with a
+# program still running, when the script ends; the user's own desktop and
+# buses are not touched. Needs tools/lib/project.sh sourced first, and what
 # tools/setup.sh --tests installs.
 
 # The X server makes a runtime folder of its own, where the bus launcher puts
