@@ -24,12 +24,11 @@ debian_packages=(
     file                          # what a cross-built program was built for
     apt-utils gnupg gpgv          # the apt repository indexed, signed and checked (Debian 13's apt has no gpgv)
 )
-# The release command's Windows part, on Debian 12: the release
-# cross-built, signed and proved under Wine (fonts-wine: Wine's own Tahoma
-# and friends, the default face of a Windows program there; openssl: the
-# throwaway signing certificates; qt6-documentation-tools: Qt's
-# qtattributionsscanner, which reads the notices of what Qt bundles;
-# p7zip-full: 7-Zip, which unpacks an installer to compare and check its
+# The release command's Windows part, on Debian 12: cross-built, signed and
+# proved under Wine (fonts-wine: Wine's Tahoma and friends, a Windows
+# program's default face there; openssl: the throwaway certificates;
+# qt6-documentation-tools: qtattributionsscanner, which reads the notices of
+# what Qt bundles; p7zip-full: unpacks an installer to compare and check its
 # files; icoutils: the installer's resources; python3-yaml: the winget
 # manifest's check).
 windows_packages=(

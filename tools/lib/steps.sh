@@ -83,7 +83,7 @@ step_makes() {
 # kept_before: the index of the first step that runs; those before it, but
 # for --always and --background ones, are kept.
 kept_before() {
-    local i record
+    local i record pattern
     $steps_resume || { echo 0; return; }
     for i in "${!step_names[@]}"; do
         [ -z "$(step_option "$i" always)$(step_option "$i" background)" ] || continue
@@ -92,7 +92,6 @@ kept_before() {
             echo "$i"
             return
         fi
-        local pattern
         while read -r pattern; do
             [ -z "$pattern" ] || compgen -G "$pattern" >/dev/null || { echo "$i"; return; }
         done < <(step_option "$i" makes)
@@ -121,7 +120,7 @@ step_times=()
 current_step="" step_started=0
 declare -A background=() background_step=()
 run_steps() {
-    local i first name slug awaited command
+    local i j first name slug awaited command
     first=$(kept_before)
     # How many steps are kept, for a step that checks what they made.
     STEPS_KEPT=0
@@ -135,7 +134,6 @@ run_steps() {
         if [ -n "$(step_option "$i" background)" ]; then
             # A preparation that only kept steps wait for is not started.
             awaited=""
-            local j
             for j in "${!step_names[@]}"; do
                 ((j < first)) || [ "$(step_option "$j" awaits)" != "$name" ] || awaited=yes
             done
