@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
-# Makes the release of debian/changelog's newest version into
-# build/release/<version>/ and proves each of its files on the way; then one
-# SHA256SUMS over the folder, signed. Installs what is missing first.
-# Prints how long each step took; docs/releasing.md says what each proves.
+# Installs what is missing, makes the release of debian/changelog's newest
+# version into build/release/<version>/, proving each file on the way, then
+# one signed SHA256SUMS over it; docs/releasing.md says what each step proves.
 #   ./release.sh [--replace]                 every part
 #   ./release.sh [--replace] debian|arm64|windows...   those parts alone
 # --replace makes anew the parts the folder already holds.
 # The keys come from the environment, never the checkout: APT_SIGNING_KEY
-# (the armoured OpenPGP secret key: the apt repository and SHA256SUMS), with
-# APT_SIGNING_PASSPHRASE_FILE when it has a passphrase, APT_NEXT_SIGNING_KEY
-# (the one the repository is to be signed with next, which the apt-source
-# package's keyring holds beside it), and WINDOWS_SIGN_PKCS12 and
-# WINDOWS_SIGN_PASSWORD_FILE (Authenticode). Without
-# them each is signed with a throwaway key, and the folder is not for
-# publishing. Each reaches only the steps that sign with it.
+# (armoured OpenPGP secret key: the apt repository and SHA256SUMS), with
+# APT_SIGNING_PASSPHRASE_FILE when it has a passphrase; APT_NEXT_SIGNING_KEY
+# (the repository's next, in the apt-source package's keyring beside it);
+# WINDOWS_SIGN_PKCS12 and WINDOWS_SIGN_PASSWORD_FILE (Authenticode). Without
+# them each is signed with a throwaway key, not for publishing. Each reaches
+# only the steps that sign with it.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 replace=()
@@ -27,16 +25,11 @@ for word in "$@"; do
 done
 ((${#parts[@]})) || parts=(debian arm64 windows)
 making() { [[ " ${parts[*]} " == *" $1 "* ]]; }
-# shellcheck source=tools/lib/steps.sh
 . tools/lib/steps.sh
-# shellcheck source=tools/lib/packages.sh
 . tools/lib/packages.sh
-# shellcheck source=tools/lib/signing-key.sh
 . tools/lib/signing-key.sh
-# shellcheck source=tools/lib/debian-roots.sh
 . tools/lib/debian-roots.sh
 
-# The Windows release is built from Debian 12's Qt source.
 host_release=$(. /etc/os-release && echo "${VERSION_ID:-}")
 if making windows && [ "$host_release" != 12 ]; then
     fail "the Windows part is made on Debian 12, whose Qt source it is built from; this is Debian ${host_release:-?}: ./release.sh debian arm64"
@@ -63,11 +56,10 @@ with_keys() {
     (for setting in "${settings[@]}"; do export "${setting?}"; done; "$@")
 }
 
-# The vendor's details must hold no placeholder where the vendor's keys sign
-# (tools/release/vendor-details.sh), and the vendor's OpenPGP key must sign,
-# before anything is built. A throwaway key, where the vendor names none, is
-# kept for the release folder's life, so that a run that resumes signs as
-# the steps it keeps did; --replace makes a new one.
+# Before anything is built: no placeholder in the vendor's details where the
+# vendor's keys sign, and the vendor's OpenPGP key signs. A throwaway key is
+# kept for the release folder's life, so that a run that resumes signs as the
+# steps it keeps did; --replace makes a new one.
 need_packages gnupg
 with_keys "${apt_key[@]}" "${windows_key[@]}" -- tools/release/vendor-details.sh
 [ -z "${key_settings[APT_SIGNING_KEY]:-}" ] || with_keys "${apt_key[@]}" -- check_signing_key
@@ -111,9 +103,8 @@ with_public_keys() {
     APT_SIGNING_KEY=$signing APT_NEXT_SIGNING_KEY=$next "$@"
 }
 
-# What a step's work depends on besides the commit: the keys and settings. A
-# run with the same ones resumes after the last step that passed; with
-# --replace, every step runs anew.
+# What a step's work depends on besides the commit: a run with the same keys
+# and settings resumes after the last step that passed.
 openpgp_fingerprint() { use_signing_key && signing_key_fingerprint; }
 openpgp=$(with_keys "${apt_key[@]}" -- openpgp_fingerprint)
 next=none
@@ -139,10 +130,9 @@ packages=release
 making windows || packages=debian
 making debian || making arm64 || packages=windows
 
-# The release's steps, in order. Qt for Windows, the clean roots and the
-# previous release's packages take long to make the first time and are
-# cached afterwards: made in the background at the lowest priority, they
-# take what the steps leave idle.
+# Qt for Windows, the clean roots and the previous release's packages take
+# long the first time, then are cached: made in the background at the lowest
+# priority, they take what the steps leave idle.
 add_step preflight --always -- tools/release/preflight.sh "${replace[@]}" "${parts[@]}"
 add_step "support period" --always -- tools/release/support-period.sh
 add_step packages --always -- need_packages_for "$packages"

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# What a contributor runs after every change: installs what building and
-# the suite need (only what is missing), then checks the sources' format and
-# the scripts, and runs the whole suite under the sanitizers and the
-# fuzzers, headless.
-# Prints how long each step took; docs/testing.md says what each proves.
-# The release and its proofs are ./release.sh's.
+# What a contributor runs after every change: installs what is missing,
+# checks the sources' format and the scripts, and runs the whole suite under
+# the sanitizers and the fuzzers, headless; docs/testing.md says what each
+# step proves.
 #   ./test.sh           all of it
 #   ./test.sh --quick   the formatting check and the fast tests only
 set -euo pipefail
@@ -14,9 +12,7 @@ case "${1:-}" in
     --quick) quick=true ;;
     *) echo "usage: ./test.sh [--quick]" >&2; exit 2 ;;
 esac
-# shellcheck source=tools/lib/steps.sh
 . tools/lib/steps.sh
-# shellcheck source=tools/lib/packages.sh
 . tools/lib/packages.sh
 
 if $quick; then

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the work needs (only what is missing), then configures and
-# builds with a preset of CMakePresets.json. Used by run.sh and by
-# test.sh --quick; safe to run again.
+# Installs what is missing, then configures and builds a preset, for run.sh
+# and test.sh --quick; safe to run again.
 #   tools/setup.sh           what running needs: the programs (build/release)
 #   tools/setup.sh --tests   also what the test suite needs, and the programs
 #                            with their tests (build/dev)

@@ -1,22 +1,17 @@
 #!/usr/bin/env bash
-# Starts each program on a private virtual X server twice, on a plain desktop
-# and under a KDE desktop's Breeze Dark colour scheme (read by the toolkit's
-# own KDE theme from ~/.config/kdeglobals), shows it its example
-# (tools/lib/examples.sh) over the accessibility bus, and counts the ink in each
-# value field and dbmconv's clock: the pixels well off the colour around the
-# digits, inside the rectangle the bus gives for the control. Then opens each
-# box on both desktops (peakcalc's warning for a press with nothing typed,
-# dbmconv's for its dBm key on an empty field, and its About box from the
-# logo), measures the box's mean grey and the ink of its text, and closes it
-# by its button. Fails where the dark desktop shows a window's fields on
-# another colour, with less than three quarters of the light one's ink, or
-# with too little to read; where a box is not dark on the dark desktop and
-# light on the light one, or its text has too little ink to read; and where a
-# control it uses is not found by its accessible name.
+# Shows each program its example over the accessibility bus on a private X
+# server, on a plain desktop and under KDE's Breeze Dark (read by the
+# toolkit's KDE theme from ~/.config/kdeglobals), and counts the ink in each
+# value field and dbmconv's clock; then opens each box on both (peakcalc's
+# warning, dbmconv's dBm warning and About box) and measures its mean grey
+# and its text's ink. Fails where the dark desktop shows a field on another
+# colour, with under three quarters of the light one's ink or too little to
+# read; where a box does not follow its desktop or its text is too faint to
+# read; and where a control is not found by its accessible name.
 #   tools/desktop/dark-desktop-check.sh [--update-docs] PEAKCALC DBMCONV
-# --update-docs copies each program's two screenshots into docs/ as
-# <program>-light-desktop.png and <program>-dark-desktop.png, and each box on
-# the dark desktop as <program>-<warning or about>-dark-desktop.png.
+# --update-docs copies the screenshots into docs/ as
+# <program>-light-desktop.png, <program>-dark-desktop.png and, of each box on
+# the dark desktop, <program>-<warning or about>-dark-desktop.png.
 set -euo pipefail
 # shellcheck source=tools/lib/packages.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/packages.sh"
@@ -46,17 +41,16 @@ cp "$project_root/tests/support/dark_desktop.kdeglobals" "$scratch/dark/.config/
 # at the corners: no digit's ink, so each rectangle is taken this far in.
 Edge=1
 
-# on_desktop SCHEME PROGRAM: the command that starts PROGRAM on a light or a
-# dark desktop, in the array `command`.
+# on_desktop light|dark PROGRAM: the command that starts PROGRAM there, in
+# the array `command`.
 on_desktop() {
     local desktop=(HOME="$scratch/light")
     [ "$1" = light ] || desktop=(HOME="$scratch/dark" XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5)
     command=(env -u XDG_CONFIG_HOME -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION "${desktop[@]}" "$2")
 }
 
-# shoot PROGRAM SCHEME MEASURED...: the window after the example, as the
-# picture $scratch/<program>-SCHEME.png, and inside each control named
-# MEASURED its rectangle in the array `rects`.
+# shoot PROGRAM SCHEME MEASURED...: the window after the example as
+# $scratch/<program>-SCHEME.png, each MEASURED's rectangle in `rects`.
 shoot() {
     local program=$1 scheme=$2 command i x y w h
     shift 2
@@ -87,8 +81,6 @@ check() {
         # shellcheck disable=SC2086
         lg=$(ground "$light" ${light_rects[i]}) dg=$(ground "$dark" ${rects[i]})
         echo "$name ${measured[i]}: ink $l light, $d dark; ground $lg light, $dg dark"
-        # Readable digits, about as many as on the light desktop, on the same
-        # ground.
         if [ "$d" -lt "$MinInk" ] || ! same_look "$l" "$d" "$lg" "$dg"; then
             echo "FAIL: $name ${measured[i]} does not look as on a light desktop" >&2
             failed=1
@@ -100,10 +92,9 @@ check() {
     fi
 }
 
-# check_box PATH BOX KEY: the box that a press of the key named KEY opens on
-# a fresh window of the program PATH is dark on the dark desktop and light on
-# the light one, its text readable on each. (Not `program`, which names the
-# running process in tools/lib/accessible-desktop.sh.)
+# check_box PATH BOX KEY: the box that the key KEY opens in a fresh window of
+# PATH follows each desktop, its text readable. (Not `program`, which names
+# the running process in tools/lib/accessible-desktop.sh.)
 check_box() {
     local path=$1 box=$2 key=$3 name=${1##*/} scheme shot command grey text x y w h
     for scheme in light dark; do

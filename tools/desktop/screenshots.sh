@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
-# Starts each program on a private virtual X server, shows it its example
-# (tools/lib/examples.sh) as a screen reader would, over the accessibility bus:
-# each field found by its accessible name and given its value, the key
-# pressed, the answer read back; then saves a picture of its window into
+# Shows each program its example over the accessibility bus on a private X
+# server, as a screen reader would, and saves a picture of its window into
 # docs/. Fails when a control is not found by its name or the answer is not
 # the example's.
 #   tools/desktop/screenshots.sh              the programs as run.sh builds them
@@ -24,7 +22,7 @@ PRIVATE_X_SCREEN=1280x1200x24
 . "$project_root/tools/lib/accessible-desktop.sh"
 
 # shoot PROGRAM PICTURE [SETTING...]: PROGRAM after its example as
-# docs/PICTURE, started with the environment settings SETTING.
+# docs/PICTURE.
 shoot() {
     example_picture "$scratch/$2" "$1" -- env "${@:3}" "$build/$1/$1"
     cp "$scratch/$2" "$project_root/docs/$2"

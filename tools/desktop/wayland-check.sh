@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
-# Starts each program named on the command line natively under Wayland, on a
-# private headless weston compositor, and checks in the Wayland protocol log
-# (WAYLAND_DEBUG=1) that it maps its window there: an xdg toplevel whose app
-# id is the program's desktop entry id, <VENDOR_ID_PREFIX>.<program>, which is what
-# ties the window to its entry's icon and name in a dock, then a configure
-# acknowledged and a first picture (a buffer) attached and committed to the
-# toplevel's surface. The headless compositor takes no input and nothing
-# outside a Wayland client can ask its window to close, so once mapped each
-# program is ended with SIGTERM; it must still be running by then.
+# Starts each program natively under Wayland on a private headless weston,
+# and checks in the protocol log (WAYLAND_DEBUG=1) that it maps its window:
+# an xdg toplevel whose app id is its desktop entry's id,
+# <VENDOR_ID_PREFIX>.<program>, which ties the window to its entry's icon and
+# name in a dock, then a configure acknowledged and a first buffer committed
+# on its surface. Nothing outside a Wayland client can ask a window to close,
+# so once mapped each program, still running, is ended with SIGTERM.
 #   tools/desktop/wayland-check.sh /usr/bin/peakcalc /usr/bin/dbmconv
-# Needs weston and qt6-wayland.
 set -euo pipefail
 (($#)) || { echo "usage: $0 program..." >&2; exit 2; }
 # shellcheck source=tools/lib/project.sh
@@ -24,7 +21,7 @@ cleanup() {
     [ -z "$compositor" ] || kill "$compositor" 2>/dev/null || true
     rm -rf "$runtime"
 }
-trap cleanup EXIT
+on_exit cleanup
 
 # --no-config: the user's weston.ini has no say in the check.
 XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket="$socket" \
@@ -40,11 +37,9 @@ if [ ! -S "$runtime/$socket" ]; then
     exit 1
 fi
 
-# Reads a protocol log; prints the toplevel's app id, then "mapped" once a
-# buffer was attached to and committed on the toplevel's own surface after
-# its first configure was acknowledged. libwayland writes an object as
-# xdg_surface@14 up to 1.22 and as xdg_surface#14 from 1.23 (Debian 13): the
-# second is read as the first.
+# mapped_window LOG: the toplevel's app id, then "mapped" once it is.
+# libwayland writes an object as xdg_surface@14 up to 1.22 and as
+# xdg_surface#14 from 1.23 (Debian 13).
 mapped_window() {
     awk '
         { gsub(/#/, "@") }

@@ -1,12 +1,11 @@
 # shellcheck shell=bash
 # Sourced by the scripts that drive the programs' windows as a screen reader
-# meets them (tools/desktop/screenshots.sh, tools/desktop/dark-desktop-check.sh): a private
-# virtual X server and a private session bus, on which the programs show
-# their accessibility bus, and a scratch folder ($scratch). All of it, and a
-# program still running, goes when the sourcing script ends, also by Ctrl-C
-# or SIGTERM; nothing on the user's own desktop or buses is touched. Needs tools/lib/project.sh (fail) sourced first, and what
-# tools/setup.sh --tests installs: the X server, the buses, the Python
-# bindings of the accessibility bus, xdotool and imagemagick.
+# meets them (tools/desktop/screenshots.sh, dark-desktop-check.sh): a
+# private X server and session bus, on which the programs show their
+# accessibility bus, and a scratch folder ($scratch), which go, with a
+# program still running, when the script ends; the user's own desktop and
+# buses are not touched. Needs tools/lib/project.sh sourced first, and what
+# tools/setup.sh --tests installs.
 
 # The X server makes a runtime folder of its own, where the bus launcher puts
 # the accessibility bus's socket, and removes it when it stops.
@@ -20,15 +19,11 @@ unset XDG_RUNTIME_DIR
 
 scratch="" program="" private_bus=""
 # Each process ends before the folder its files are in goes. The bus's
-# process group holds the accessibility bus and its registry too, which the
-# bus started and which are not this shell's children: they are waited for
-# until none is left, for up to five seconds.
+# process group holds the accessibility bus and its registry too, which are
+# not this shell's children: waited for until none is left, up to 5 s.
 private_desktop_end() {
     local deadline=$((SECONDS + 5))
-    if [ -n "$program" ]; then
-        kill "$program" 2>/dev/null || true
-        wait "$program" 2>/dev/null || true
-    fi
+    [ -z "$program" ] || stop_program
     if [ -n "$private_bus" ]; then
         kill -- "-$private_bus" 2>/dev/null || true
         wait "$private_bus" 2>/dev/null || true
@@ -43,12 +38,10 @@ private_desktop_end() {
 on_exit private_desktop_end
 scratch="$(mktemp -d)"
 
-# The session bus starts the accessibility bus when a program asks for it.
-# Started after the X server, so the launcher names its bus after this
-# display, and in a process group of its own, which all it starts joins.
-# Not dbus-run-session, which wraps one command: here the bus serves the
-# sourcing shell for the script's life, and its whole process group, the
-# accessibility bus it starts among it, is ended and waited for.
+# Started after the X server, so the launcher names the accessibility bus
+# after this display, and in a process group of its own, which all it starts
+# joins. Not dbus-run-session, which wraps one command: here the bus serves
+# the sourcing shell for the script's life.
 exec {private_bus_fd}<> <(:)
 setsid dbus-daemon --session --nofork --nopidfile --address="unix:dir=$XDG_RUNTIME_DIR" \
     --print-address="$private_bus_fd" >/dev/null 2>&1 &
@@ -57,8 +50,7 @@ read -r -t 10 -u "$private_bus_fd" DBUS_SESSION_BUS_ADDRESS \
     || fail "no private session bus in 10 s (is dbus-daemon installed?)"
 export DBUS_SESSION_BUS_ADDRESS
 unset AT_SPI_BUS_ADDRESS
-# Qt shows its controls on the bus only to a screen reader that asks, unless
-# told to always.
+# Else Qt shows its controls on the bus only to a screen reader that asks.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # The accessibility bus and its registry, which the session bus starts when
 # first asked, started before any program and waited for: a program shows
@@ -67,8 +59,8 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 /usr/bin/python3 -c 'import pyatspi; pyatspi.setTimeout(120000, 120000); pyatspi.Registry.getDesktop(0).childCount' \
     || fail "no accessibility bus and registry within 120 s"
 
-# start_program COMMAND...: starts COMMAND, whose own output is not shown;
-# its process is $program until stop_program ends it.
+# start_program COMMAND...: its output not shown; $program until
+# stop_program.
 start_program() {
     "$@" >/dev/null 2>&1 &
     program=$!
@@ -80,18 +72,16 @@ stop_program() {
     program=""
 }
 
-# accessible_window STEP...: takes the steps of tools/lib/accessible-window.py in
-# the window of $program.
+# accessible_window STEP...: accessible-window.py's steps in $program's
+# window.
 accessible_window() {
     "$(dirname "${BASH_SOURCE[0]}")/accessible-window.py" "$program" "$@"
 }
 
-# example_picture OUTPUT EXAMPLE [MEASURED...] -- COMMAND...: starts COMMAND,
-# sets the example EXAMPLE (tools/lib/examples.sh: peakcalc or dbmconv) in its
-# fields by their accessible names, presses its key, and waits until the
-# answer field reads the answer. Keeps the rectangle of each control named
-# MEASURED within the window ("x y w h") in the array `rects`, saves the
-# window as the picture OUTPUT once it is drawn, and ends the program.
+# example_picture OUTPUT EXAMPLE [MEASURED...] -- COMMAND...: COMMAND's
+# window, once its answer field reads the answer to the example EXAMPLE
+# (peakcalc or dbmconv), as the picture OUTPUT; each control named MEASURED
+# as "x y w h" within it in the array `rects`; then the program ended.
 example_picture() {
     local output=$1 example=$2 steps=() window i
     shift 2
@@ -115,11 +105,10 @@ example_picture() {
     stop_program
 }
 
-# box_picture OUTPUT STEP... -- COMMAND...: starts COMMAND and takes the
-# steps STEP (tools/lib/accessible-window.py) that open a box; saves the box as
-# the picture OUTPUT once it is drawn, and keeps the rectangle of its text
-# within it ("x y w h") in the array `rects`; then closes the box by its
-# button, waits until it has gone, and ends the program.
+# box_picture OUTPUT STEP... -- COMMAND...: the box that the steps STEP open
+# in COMMAND's window as the picture OUTPUT, its text's rectangle ("x y w h")
+# in the array `rects`; then the box closed by its button and the program
+# ended.
 box_picture() {
     local output=$1 steps=() title pattern box
     shift

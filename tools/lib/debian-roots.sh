@@ -2,26 +2,8 @@
 # Sourced by the scripts that build and prove the Debian packages
 # (tools/release/debian/, tools/release/arm64/, and the latter's scripts
 # inside a root): clean roots of a Debian release, as tarballs that
-# mmdebstrap makes from the machine's own Debian archive, each made once and
-# kept in the project's cache under a name keyed by what it holds, and how
-# the packages are built and run in them.
-#   debian_suite 12|13             the release's code name
-#   debian_archive                 the archive the roots are made from
-#   debian_root 12|13 buildd|minbase|standard
-#       the tarball's path, made first if missing: buildd is what sbuild
-#       builds in (and installs the release's lintian in, to check what it
-#       built), minbase what piuparts and autopkgtest install into,
-#       standard what a standard Debian install holds (priority standard
-#       and above, with what they recommend: wget, no curl), which the
-#       upgrade proof runs docs/packaging.md's lines in
-#   unpack_folder_in PARENT          a new folder for sbuild to unpack a root
-#                                    in (tools/release/debian/sbuild.conf), on PARENT's
-#                                    filesystem; the caller removes it
-#   disk_parent                      where a root is unpacked on disk
-#   debian_sbuild ...                sbuild, as every build of the package runs it
-#   in_debian_root, emulated_step    scripts run in a fresh root, there
-#                                    under QEMU's user emulation too
-#   qemu_aarch64 12|13               the release's QEMU for arm64 programs
+# mmdebstrap makes from the machine's own Debian archive, cached under a name
+# keyed by what they hold, and how the packages are built and run in them.
 # shellcheck source=tools/lib/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 
@@ -33,13 +15,12 @@ debian_suite() {
     esac
 }
 
-# The URIs of this machine's own apt sources for a suite, so a root is
-# reached the way the machine is.
-debian_archive_of() { # suite
+# debian_archive_of SUITE: the URIs of this machine's own apt sources for
+# SUITE, so a root is reached the way the machine is.
+debian_archive_of() {
     local f
     for f in /etc/apt/sources.list.d/*.sources; do
         [ -f "$f" ] || continue
-        # One stanza a record.
         awk -v suite="$1" 'BEGIN { RS = ""; FS = "\n" } {
             deb = hit = 0; uri = ""
             for (i = 1; i <= NF; i++) {
@@ -55,21 +36,23 @@ debian_archive_of() { # suite
         /etc/apt/sources.list 2>/dev/null || true
 }
 debian_host_suite=$(sed -n "s/^VERSION_CODENAME=//p" /etc/os-release)
+# debian_archive [-security]: the machine's archive, or its security archive.
 debian_archive() {
     local uri
-    uri=$(debian_archive_of "$debian_host_suite" | head -n 1)
-    echo "${uri:-http://deb.debian.org/debian}"
-}
-debian_security_archive() {
-    local uri
-    uri=$(debian_archive_of "$debian_host_suite-security" | head -n 1)
-    echo "${uri:-http://deb.debian.org/debian-security}"
+    uri=$(debian_archive_of "$debian_host_suite${1:-}" | head -n 1)
+    echo "${uri:-http://deb.debian.org/debian${1:-}}"
 }
 
-debian_root() { # debian variant
+# debian_root 12|13 buildd|minbase|standard: the root's tarball, made first
+# if missing: buildd is what sbuild builds in (and installs the release's
+# lintian in), minbase what piuparts and autopkgtest install into, standard
+# what a standard Debian install holds (priority standard and above, with
+# what they recommend: wget, no curl), where the upgrade proof runs
+# docs/packaging.md's lines.
+debian_root() {
     local debian=$1 name=$2 suite archive security variant=$2 options=() key
     suite=$(debian_suite "$1")
-    archive=$(debian_archive) security=$(debian_security_archive)
+    archive=$(debian_archive) security=$(debian_archive -security)
     case "$2" in
         # The installer's standard task brings what its packages recommend.
         standard) options=(--aptopt='APT::Install-Recommends "true"') ;;
@@ -79,7 +62,7 @@ debian_root() { # debian variant
     cache_entry "debian$1-$2-*.tar.gz" "debian$1-$2-$key.tar.gz" make_debian_root \
         || fail "mmdebstrap could not make the Debian $1 root"
 }
-# make_debian_root PARTIAL: the root that debian_root, its caller, describes.
+# make_debian_root PARTIAL: the root that debian_root, its caller, names.
 make_debian_root() {
     echo "Making a clean Debian $debian root ($name) with mmdebstrap from $archive"
     mmdebstrap --quiet --mode=unshare --variant="$variant" "${options[@]}" "$suite" "$1" \
@@ -87,14 +70,17 @@ make_debian_root() {
         "deb $security $suite-security main"
 }
 
-# On disk on every Debian system, where /tmp may be a tmpfs (Debian 13).
+# Where a root is unpacked: on disk on every Debian system, where /tmp may be
+# a tmpfs (Debian 13).
 # shellcheck disable=SC2034 # read by the scripts that source this file
 disk_parent=/var/tmp
 
-# sbuild's unshare mode unpacks and builds as the user's subordinate ids: the
-# folder must be theirs to enter, and so must the path to it (a private home,
-# root's among them, is not).
-unpack_folder_in() { # parent
+# unpack_folder_in PARENT: a new folder on PARENT's filesystem for sbuild to
+# unpack a root in (sbuild.conf); the caller removes it. sbuild's unshare
+# mode builds as the user's subordinate ids: the folder must be theirs to
+# enter, and so must the path to it (a private home, root's among them, is
+# not).
+unpack_folder_in() {
     local folder
     folder=$(mktemp -d -p "$1" "$package_name.XXXXXX")
     chmod 755 "$folder"
@@ -102,22 +88,19 @@ unpack_folder_in() { # parent
 }
 
 # debian_sbuild [--host=ARCHITECTURE] [--nocheck] [--arch-all] RELEASE UNPACK BUILD_DIR DSC [SBUILD_OPTION...]:
-# sbuild builds the source package DSC into BUILD_DIR, as Debian's build
-# daemons do, in a fresh copy of the release's clean build root that it
-# unpacks in the folder UNPACK (unpack_folder_in: the caller chooses its
-# filesystem, and removes it), on all the processors it may use; its words
-# on standard output. lintian and piuparts run only when the caller asks
-# sbuild for them (sbuild.conf), with options of its own. Cross-built for
-# another architecture, with the build profiles cross and nocheck (the
-# tests cannot run on the build machine); --nocheck: without the tests;
-# --arch-all: the Architecture: all package alone, which is otherwise not
-# built (tools/release/debian/apt-source-package.sh). The others carry the
-# release's version suffix, in a binary-only changelog entry of the
-# release's suite, signed as the source's newest entry and dated a second
-# after it, so a second build gives the same bytes; later, since Debian
-# 13's sbuild writes the entry without binary-only=yes, and lintian then
-# takes it for a release of its own that must be newer. The Architecture:
-# all package, one for every release, keeps the source's version.
+# sbuild builds DSC into BUILD_DIR as Debian's build daemons do, in a fresh
+# copy of the release's build root unpacked in UNPACK (unpack_folder_in), on
+# all the processors it may use; its words on standard output. lintian and
+# piuparts run only when the caller asks (sbuild.conf). Cross-built with the
+# profiles cross and nocheck (the tests cannot run on the build machine);
+# --nocheck: without the tests; --arch-all: the Architecture: all package
+# alone, otherwise not built. The others carry the release's version
+# suffix, in a binary-only changelog entry signed as the source's newest and
+# dated a second after it, so a second build gives the same bytes; later,
+# since Debian 13's sbuild writes the entry without binary-only=yes, and
+# lintian then takes it for a release of its own that must be newer. The
+# Architecture: all package, one for every release, keeps the source's
+# version.
 debian_sbuild() {
     local profiles=() host_option=() own_solver=() architectures=(--no-arch-all) binary_only=() buildd suite dated
     local changelog=$project_root/debian/changelog
@@ -152,14 +135,14 @@ debian_sbuild() {
 
 # in_debian_root TARBALL FOLDER STEP...: runs each STEP in turn in a fresh
 # root unpacked from TARBALL, where FOLDER is /srv/work: a script's path in
-# FOLDER, run with bash as root inside the root, or --outside=COMMAND, run by sh
-# outside it, in the root's namespaces, with the root's path as $1. What
-# the scripts leave in /srv/work/out comes back into FOLDER/out; the root is
-# thrown away. mmdebstrap makes nothing here: it unpacks the tarball and
-# gives the root its /dev, /proc and /sys inside a user namespace, as it
-# does for a root it made.
+# FOLDER, run with bash as root inside the root, or --outside=COMMAND, run
+# by sh outside it, in the root's namespaces, with the root's path as $1.
+# What the scripts leave in /srv/work/out comes back into FOLDER/out; the
+# root is thrown away.
+# mmdebstrap makes nothing here: it unpacks the tarball and gives the root
+# its /dev, /proc and /sys inside a user namespace.
 # shellcheck disable=SC2016 # a hook's $1 is the root, as mmdebstrap hands it over
-in_debian_root() { # tarball folder step...
+in_debian_root() {
     local upload unpack copy_in move_in steps=() step run copy_out
     # The tarball goes in by mmdebstrap's upload, which reads it as the
     # caller: a user's subordinate ids, inside, cannot read a private cache.
@@ -193,7 +176,7 @@ in_debian_root() { # tarball folder step...
 # so it serves inside the root too. The machine's own handlers stay as they
 # are: mmdebstrap's hooks run in the machine's user namespace when it runs as
 # root, so the step makes a namespace of its own whoever runs it.
-emulated_step() { # script interpreter handler
+emulated_step() {
     local name=${3##*/}
     name=${name%.conf}
     # shellcheck disable=SC2016 # $1 is the root, as mmdebstrap hands it to a hook
@@ -209,7 +192,7 @@ emulated_step() { # script interpreter handler
 # build; Debian 13's qemu-user keeps its binfmt.d lines in QEMU's own
 # folder. The suite runs on 13 alone: Debian 12's QEMU 7.2 refuses the
 # clone() with CLONE_PIDFD that the toolkit's QProcess makes.
-qemu_aarch64() { # release
+qemu_aarch64() {
     case "$1" in
         12) echo qemu-user-static /usr/bin/qemu-aarch64-static /usr/lib/binfmt.d/qemu-aarch64.conf ;;
         13) echo qemu-user /usr/bin/qemu-aarch64 /usr/share/qemu/binfmt.d/qemu-aarch64.conf ;;

@@ -1,10 +1,8 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # the names it sets are for the sourcing script
-# Sourced by the scripts that show the programs at work (the screenshots, the
-# dark-desktop check, the Windows proof): the one example each program is
-# shown with. Each field is named as a screen reader meets it, by the
-# accessible name the program gives it; the values have several digits each,
-# so that no field's ink is a lone digit's.
+# Sourced by the scripts that show the programs at work: the one example
+# each program is shown with, each field by its accessible name. The values
+# have several digits each, so that no field's ink is a lone digit's.
 
 # 10 ns, 20 kHz and 5.5 mW average give 27.5 W peak.
 peakcalc_inputs=("脉冲宽度（ns）" 10 "重复频率（kHz）" 20 "平均功率（mW）" 5.5)

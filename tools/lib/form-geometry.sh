@@ -1,12 +1,8 @@
 # shellcheck shell=bash
 # Sourced by the scripts that drive or measure a program's real window: where
-# the form puts each widget, read from the form file itself at run time, so
-# nothing copied out of a form can go stale. Coordinates are the window's at
-# 100 %. Needs python3.
+# the form file puts each widget, in the window's coordinates at 100 %.
 
-# form_widgets FORM: one line per widget, in the form's order: NAME CLASS X Y
-# W H, with X and Y in the window (each parent's offset added; the window's
-# own position is no part of it).
+# form_widgets FORM: "NAME CLASS X Y W H" a widget, in the form's order.
 form_widgets() {
     python3 - "$1" <<'PY'
 import sys
@@ -26,22 +22,21 @@ walk(ET.parse(sys.argv[1]).getroot().find("widget"), 0, 0, True)
 PY
 }
 
-# form_rect FORM NAME [INSET]: the widget's rectangle "X Y W H", INSET pixels
-# in from each edge; fails when the form has no such widget.
+# form_rect FORM NAME [INSET]: "X Y W H", INSET pixels in from each edge.
 form_rect() {
     form_widgets "$1" | awk -v name="$2" -v inset="${3:-0}" '
         $1 == name { print $3 + inset, $4 + inset, $5 - 2 * inset, $6 - 2 * inset; found = 1 }
         END { exit !found }'
 }
 
-# form_fields FORM: the names of the form's text fields, in its order.
+# form_fields FORM: the text fields' names.
 form_fields() {
     form_widgets "$1" | awk '$2 == "QLineEdit" { print $1 }'
 }
 
-# form_tabs FORM FROM TO: how many presses of Tab take the focus from FROM to
-# TO. With no tab order in the form, the focus follows the form's order
-# through its fields and push buttons (the window suites prove the chain).
+# form_tabs FORM FROM TO: the presses of Tab from FROM to TO. With no tab
+# order in the form, the focus follows the form's order through its fields
+# and push buttons (the window suites prove the chain).
 form_tabs() {
     ! grep -q '<tabstops>' "$1" || return 1
     form_widgets "$1" | awk -v from="$2" -v to="$3" '

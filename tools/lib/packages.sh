@@ -1,11 +1,10 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # the names it sets are for the sourcing script
 # Sourced by the scripts that install what they need (tools/setup.sh,
-# tools/release/windows/build.sh, art/render.sh): what each part of the work needs,
-# and one way to run apt and to install what is missing. What building and
-# proving the programs needs on Linux is written once, in debian/control
-# (Build-Depends; what only the tests need marked <!nocheck>) and in
-# debian/tests/control (Depends); the lists here are the tools around them.
+# tools/release/windows/build.sh, art/render.sh): what each part of the work
+# needs, and how apt runs. What the programs need is written once, in
+# debian/control and debian/tests/control; the lists here are the tools
+# around them.
 # shellcheck source=tools/lib/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 
@@ -25,12 +24,11 @@ debian_packages=(
     file                          # what a cross-built program was built for
     apt-utils gnupg gpgv          # the apt repository indexed, signed and checked (Debian 13's apt has no gpgv)
 )
-# The release command's Windows part, on Debian 12: the release
-# cross-built, signed and proved under Wine (fonts-wine: Wine's own Tahoma
-# and friends, the default face of a Windows program there; openssl: the
-# throwaway signing certificates; qt6-documentation-tools: Qt's
-# qtattributionsscanner, which reads the notices of what Qt bundles;
-# p7zip-full: 7-Zip, which unpacks an installer to compare and check its
+# The release command's Windows part, on Debian 12: cross-built, signed and
+# proved under Wine (fonts-wine: Wine's Tahoma and friends, a Windows
+# program's default face there; openssl: the throwaway certificates;
+# qt6-documentation-tools: qtattributionsscanner, which reads the notices of
+# what Qt bundles; p7zip-full: unpacks an installer to compare and check its
 # files; icoutils: the installer's resources; python3-yaml: the winget
 # manifest's check).
 windows_packages=(
@@ -49,22 +47,16 @@ apt_get() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 "$@"
 }
 
-# Runs apt-get with its words shown only when it fails.
-apt_get_quietly() { # what-it-does apt-get-arguments...
+# apt_get_quietly WHAT ARGUMENT...: its words shown only when it fails.
+apt_get_quietly() {
     local said
     said=$(apt_get "${@:2}" 2>&1) || { echo "$said" >&2; fail "$1 failed"; }
 }
 
-# is_installed PACKAGE
-is_installed() {
-    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
-}
-
-# Installs the named Debian packages that are not installed yet.
 need_packages() {
     local missing=() p
     for p in "$@"; do
-        is_installed "$p" || missing+=("$p")
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     ((${#missing[@]})) || return 0
     echo "Installing: ${missing[*]}"
@@ -92,8 +84,7 @@ control_field() {
 }
 
 # need_dependencies WHAT DEPENDS [PROFILE]: installs what a dependency line
-# (Debian's syntax: alternatives, build profiles) leaves unmet, when
-# dpkg-checkbuilddeps says anything is.
+# (alternatives, build profiles) leaves unmet.
 need_dependencies() {
     local profile=()
     [ -z "${3:-}" ] || profile=(-P "$3")
@@ -113,7 +104,6 @@ need_subordinate_ids() {
     local user first range file
     user=$(id -un)
     if ! grep -qs "^$user:" /etc/subuid || ! grep -qs "^$user:" /etc/subgid; then
-        # Past every range given already.
         first=$({ cat /etc/subuid /etc/subgid 2>/dev/null || true; } \
             | awk -F: 'BEGIN { end = 100000 } $2 + $3 > end { end = $2 + $3 } END { print end }')
         range="$first-$((first + 65535))"
@@ -133,7 +123,6 @@ need_subordinate_ids() {
     done
 }
 
-# The decimal-comma locale the suite tests under.
 need_decimal_comma_locale() {
     # Not grep -q: locale would be cut off mid-list, and pipefail take that
     # for a failure.
@@ -142,9 +131,8 @@ need_decimal_comma_locale() {
     $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 }
 
-# need_packages_for run|tests|debian|windows|release: all that this part of
-# the work needs (release: debian and windows), with what building and
-# testing need.
+# need_packages_for run|tests|debian|windows|release: what that part of the
+# work needs (release: debian and windows).
 need_packages_for() {
     local build
     build="build-essential, $(control_field debian/control Build-Depends)"

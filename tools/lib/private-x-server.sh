@@ -1,13 +1,10 @@
 # shellcheck shell=bash
-# Sourced by the scripts that need real X windows without a desktop: starts
-# a private virtual X server, points DISPLAY at it, and stops it when the
-# sourcing script (or subshell) exits, with the runtime folder it made when
-# none was set. Needs xvfb. PRIVATE_X_SCREEN sets its screen's size and
-# depth (1024x768x24 unless set).
-# Not xvfb-run: that wraps one command, where these scripts drive the
-# server from their own shell between many (xdotool, Wine's server, the
-# pictures), and it picks a display number by probing, which races with
-# other servers starting; -displayfd has the server take a free one itself.
+# Sourced by the scripts that need real X windows without a desktop: a
+# private virtual X server in DISPLAY until the sourcing shell exits, with a
+# runtime folder where none was set. PRIVATE_X_SCREEN: its size and depth.
+# Not xvfb-run: that wraps one command, where these scripts drive the server
+# between many, and it picks a display by probing, which races with other
+# servers starting; -displayfd has the server take a free one itself.
 # shellcheck source=tools/lib/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 exec {displayfd}<> <(:)

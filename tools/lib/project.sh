@@ -9,17 +9,14 @@ project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # previous release's builds) is kept between runs, outside the checkout.
 project_cache="${XDG_CACHE_HOME:-$HOME/.cache}/laser-calculators"
 
-# cache_entry KIND NAME COMMAND [ARGUMENT...]: prints the path of the cache's
-# entry NAME, made first if missing by COMMAND ARGUMENT... PARTIAL ENTRY (its
-# words on the error stream), which makes it at PARTIAL; ENTRY is where it
-# goes, for what must name its final place. Only a command that succeeded
-# has its entry moved into place; what a failed or stopped one left goes at
-# its kind's next make. KIND is the pattern that NAME and the other entries
-# of its kind match; runs take a kind in turns, under the lock named by what
-# comes before its first *. Each use dates the entry, and a kind keeps the
-# two used last: this release's and the one before it, which a checkout of
-# the previous release or a branch not yet merged still takes, so going back
-# and forth makes nothing again; older ones go.
+# cache_entry KIND NAME COMMAND [ARGUMENT...]: the path of the cache's entry
+# NAME, made first if missing by COMMAND ARGUMENT... PARTIAL ENTRY (its words
+# on the error stream) at PARTIAL, moved to ENTRY only when it succeeded;
+# what a failed one left goes at the kind's next make. KIND is the pattern
+# the kind's entries match; runs take a kind in turns, under the lock named
+# by what precedes its first *. A kind keeps the two used last: this
+# release's and the one before, which a checkout of the previous release or
+# a branch not yet merged still takes.
 # shellcheck disable=SC2086 # KIND is a pattern
 cache_entry() {
     local entry=$project_cache/$2 partial=$project_cache/.partial-${2//\//-} stem=${1%%\**} lock old status=0
@@ -40,7 +37,6 @@ cache_entry() {
     return "$status"
 }
 
-# One line naming what went wrong, then a non-zero exit.
 fail() {
     echo "${0##*/}: $*" >&2
     exit 1
@@ -48,11 +44,9 @@ fail() {
 
 # on_exit COMMAND [ARGUMENT...]: runs COMMAND when this shell ends, by exit,
 # failure, Ctrl-C or SIGTERM, before what was added earlier; the arguments
-# as they are now, a function's variables as they are then. Every
-# script and helper cleans up this way and none sets the EXIT trap itself,
-# so that none replaces another's cleanup. A subshell starts a list of its
-# own: its parent's cleanups are not its to run.
-# (Kept when this file is sourced again, by a second helper.)
+# as they are now, a function's variables as they are then. The one EXIT
+# trap, so that no cleanup replaces another's. A subshell starts a list of
+# its own; a second source of this file keeps the list.
 exit_handlers_shell=${exit_handlers_shell:-}
 [ -n "$exit_handlers_shell" ] || exit_handlers=()
 on_exit() {
@@ -65,9 +59,8 @@ on_exit() {
     fi
     exit_handlers+=("$(printf '%q ' "$@")")
 }
-# exit_status is the status the shell ends with, for the handlers to read;
-# a second Ctrl-C does not cut the cleaning short, and a failed handler not
-# the others.
+# exit_status is for the handlers to read; a second Ctrl-C does not cut the
+# cleaning short, nor a failed handler the others.
 run_exit_handlers() {
     exit_status=$?
     trap '' INT TERM
@@ -83,9 +76,8 @@ count() {
     [ -z "${STEP_COUNTS:-}" ] || echo "$1 $2" >>"$STEP_COUNTS"
 }
 
-# clone_head DESTINATION: a clone of the checkout's last commit. The proofs
-# that take one prove the committed state, so edits not yet committed are
-# named as left out.
+# clone_head DESTINATION: a clone of the checkout's last commit, for the
+# proofs of the committed state.
 clone_head() {
     git -C "$project_root" diff --quiet HEAD \
         || echo "note: ${0##*/} proves the last commit; edits not yet committed are not in it"
@@ -97,17 +89,14 @@ vendor_detail() {
     sed -n "s/^set($1[[:space:]]*\"\(.*\)\")/\1/p" "$project_root/vendor.cmake"
 }
 
-# The package's name, as debian/control gives it.
 package_name=$(sed -n 's/^Source: *//p' "$project_root/debian/control")
 
-# The Debian releases the packages are made for and proved on.
 debian_releases=(12 13)
 
 # debian_version_suffix 12|13: what a release's binary packages add to the
-# version (sbuild's --append-to-version): two releases' packages differ,
-# so their files must differ in name too, and 13's sorts above 12's for a
-# system upgraded from one to the other. The source package, the Windows
-# files and AppStream keep the version alone.
+# version (sbuild's --append-to-version): two releases' packages differ, so
+# their names must too, and 13's sorts above 12's for an upgraded system.
+# The source package, the Windows files and AppStream keep the version alone.
 debian_version_suffix() { echo "+deb$1"; }
 
 # The release a run makes is debian/changelog's newest entry; its files go
@@ -117,24 +106,22 @@ release_version=$(sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p' "$project_root/debian/ch
 release_folder="$project_root/build/release/$release_version"
 release_part() { echo "$release_folder/$1"; }
 
-# The release users upgrade from: its version and the commit it was made
-# from.
+# The release users upgrade from, and its commit.
 previous_version=1.0.0
 previous_commit=07f95e6
 
-# Every command's logs, a folder a command, kept until its next run.
+# Each command's logs, kept until its next run.
 logs_folder="$project_root/build/logs"
-# step_logs NAME: the folder for what a script's own tools say, made if
-# need be: the running step's own, beside its log (STEP_LOGS, from
-# tools/lib/steps.sh), or build/logs/NAME for a script run by hand.
+# step_logs NAME: the folder for what a script's own tools say: the running
+# step's own (STEP_LOGS), or build/logs/NAME for a script run by hand.
 step_logs() {
     local folder=${STEP_LOGS:-$logs_folder/$1}
     mkdir -p "$folder"
     echo "$folder"
 }
 
-# without_top_entry: debian/changelog on standard input, less its
-# newest entry, which runs from its heading to the line before the next.
+# without_top_entry: debian/changelog on standard input, less its newest
+# entry.
 without_top_entry() {
     awk 'FNR > 1 && /^[a-z0-9][a-z0-9.+~-]* \(/ { on = 1 } on'
 }

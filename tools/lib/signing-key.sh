@@ -1,13 +1,11 @@
 # shellcheck shell=bash
 # Sourced by the steps that sign with the release's OpenPGP key (the apt
-# repository, SHA256SUMS) and by ./release.sh, which makes a throwaway one
-# when the vendor names none. The key travels in the setting
-# APT_SIGNING_KEY (the armoured secret key, as a CI secret hands it over),
-# never in a file of the checkout, a log or a command line; a key with a
-# passphrase is unlocked with the passphrase in the file that
-# APT_SIGNING_PASSPHRASE_FILE names. The key the repository is to be signed
-# with next, in APT_NEXT_SIGNING_KEY, reaches users in the apt-source
-# package's keyring beside it before it signs; only its public half is used.
+# repository, SHA256SUMS) and by ./release.sh. The key travels in
+# APT_SIGNING_KEY (armoured, as a CI secret hands it over), never in a file
+# of the checkout, a log or a command line, unlocked where need be by the
+# file APT_SIGNING_PASSPHRASE_FILE names. The next key, APT_NEXT_SIGNING_KEY,
+# reaches users in the apt-source package's keyring before it signs; only
+# its public half is used.
 #   throwaway_signing_key [SETTING]  makes one for this run and exports it
 #                           in SETTING (APT_SIGNING_KEY unless named)
 #   archive_keyring FILE    the public halves of APT_SIGNING_KEY and
@@ -15,8 +13,7 @@
 #                           order, into FILE
 #   keyring_fingerprints FILE   the fingerprints of a keyring's keys
 #   use_signing_key         imports it into a keyring of the caller's own,
-#                           removed when the caller exits (on_exit),
-#                           and unsets the setting; prints nothing
+#                           removed on exit, and unsets the setting
 #   check_signing_key       fails, saying why, unless the key signs
 #   signing_key_fingerprint the imported key's fingerprint
 # shellcheck source=tools/lib/project.sh

@@ -1,17 +1,13 @@
 # shellcheck shell=bash
 # Sourced by ./test.sh, ./release.sh and tools/release/windows/make-and-prove.sh:
-# the one way a command runs its steps. The command declares each step once,
-# in a table of add_step lines, then run_steps runs them in order:
+# the one way a command runs its steps, each declared once by add_step and
+# run in order by run_steps.
 #   steps_for COMMAND [INPUTS [anew]]
-#                               the command's logs and records go into
-#                               build/logs/COMMAND/, or, for a command run as
-#                               a step of another, into that step's folder;
-#                               with INPUTS (the commit,
-#                               the keys' fingerprints, the settings, as
-#                               text) a run resumes: the steps that passed
-#                               with the same inputs, up to the first that
-#                               did not, are kept and not run again; anew,
-#                               none is kept
+#       logs and records into build/logs/COMMAND/, or the folder of the
+#       outer command's step that runs it; with INPUTS (the commit, the keys'
+#       fingerprints, the settings, as text) a run resumes: the steps that
+#       passed with the same inputs, up to the first that did not, are kept;
+#       anew keeps none
 #   add_step NAME [OPTION...] -- [COMMAND...]
 #     --always        runs each time, and does not end what is kept
 #     --background    COMMAND starts and the steps go on; its output only in
@@ -20,17 +16,16 @@
 #     --makes=PATH    what the step makes (a glob): removed before it runs,
 #                     and a kept step's must still be there
 #   run_steps
-# Each step's output goes to the terminal and into its log, NAME.log (NAME in
-# kebab-case), and what its scripts' own tools say into the folder NAME/
-# beside it (step_logs, in tools/lib/project.sh); when it ends, its record
-# NAME.record says whether it passed, how long it took, the inputs it ran
-# with, and what it counted (count, in tools/lib/project.sh). The first step that fails stops the command, also
-# a failed command inside a function: a step runs under set -e as if
-# written in its place. At the end, also by Ctrl-C, what runs in the
-# background is ended and each step's time printed.
-# Not make: a step's inputs are the commit, keys and settings rather than
-# files with times, and each part of the release is a run of its own, made
-# from nothing, whose steps are proofs in order more than targets.
+# A step's output goes to the terminal and NAME.log (NAME in kebab-case),
+# its scripts' tools' words into NAME/ beside it (step_logs); its record
+# NAME.record says whether it passed, its time, its inputs and what it
+# counted (count). The first step that fails stops the command, also a failed
+# command inside a function: a step runs under set -e as if written in its
+# place. At the end, also by Ctrl-C, the background is ended and each step's
+# time printed.
+# Not make: a step's inputs are the commit, keys and settings, not files with
+# times, and each part of the release is a run of its own from nothing, whose
+# steps are proofs in order more than targets.
 # shellcheck source=tools/lib/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 
@@ -56,7 +51,6 @@ steps_for() {
     steps_inputs=""
     [ -z "${2:-}" ] || steps_inputs=$(sha256sum <<<"$2" | cut -c1-16)
     [ -z "$steps_inputs" ] || [ "${3:-}" = anew ] || steps_resume=true
-    # A run that resumes keeps the records and logs of what it keeps.
     $steps_resume || rm -rf "$steps_logs"
     mkdir -p "$steps_logs"
     # What the steps count also counts for the step of an outer command
@@ -67,8 +61,8 @@ steps_for() {
 
 step_slug() { tr '[:upper:] ' '[:lower:]-' <<<"$1" | tr -cd 'a-z0-9.\n-'; }
 
-# step_option I NAME: the value of step I's option --NAME=VALUE, or "set" for
-# a bare --NAME; nothing when it has none. step_makes I: its paths now.
+# step_option I NAME: the value of step I's --NAME=VALUE, "set" for a bare
+# --NAME. step_makes I: its paths now.
 step_option() {
     local options option
     eval "options=(${step_options[$1]})"
@@ -86,11 +80,10 @@ step_makes() {
     done < <(step_option "$1" makes)
 }
 
-# kept_before: the index of the first step that runs; those before it that
-# are neither --always nor --background passed with these inputs and are
-# kept.
+# kept_before: the index of the first step that runs; those before it, but
+# for --always and --background ones, are kept.
 kept_before() {
-    local i record
+    local i record pattern
     $steps_resume || { echo 0; return; }
     for i in "${!step_names[@]}"; do
         [ -z "$(step_option "$i" always)$(step_option "$i" background)" ] || continue
@@ -99,7 +92,6 @@ kept_before() {
             echo "$i"
             return
         fi
-        local pattern
         while read -r pattern; do
             [ -z "$pattern" ] || compgen -G "$pattern" >/dev/null || { echo "$i"; return; }
         done < <(step_option "$i" makes)
@@ -107,7 +99,7 @@ kept_before() {
     echo "${#step_names[@]}"
 }
 
-# write_record NAME STATUS SECONDS: the step's record, with what it counted.
+# write_record NAME STATUS SECONDS
 write_record() {
     local slug counts
     slug=$(step_slug "$1")
@@ -128,7 +120,7 @@ step_times=()
 current_step="" step_started=0
 declare -A background=() background_step=()
 run_steps() {
-    local i first name slug awaited command
+    local i j first name slug awaited command
     first=$(kept_before)
     # How many steps are kept, for a step that checks what they made.
     STEPS_KEPT=0
@@ -142,7 +134,6 @@ run_steps() {
         if [ -n "$(step_option "$i" background)" ]; then
             # A preparation that only kept steps wait for is not started.
             awaited=""
-            local j
             for j in "${!step_names[@]}"; do
                 ((j < first)) || [ "$(step_option "$j" awaits)" != "$name" ] || awaited=yes
             done
@@ -162,11 +153,9 @@ run_steps() {
         eval "command=(${step_commands[i]})"
         if ((${#command[@]})); then
             step_environment "$slug"
-            # A subshell under set -e, its output also in the log; a failure
-            # (pipefail) ends this shell, and the exit handler records it.
-            # tee outlives a Ctrl-C, so that what the step says as it
-            # cleans up is shown and kept, and no cleanup dies of a broken
-            # pipe.
+            # A failure (pipefail) ends this shell; the exit handler records
+            # it. tee outlives a Ctrl-C, so that what the step says as it
+            # cleans up is kept, and no cleanup dies of a broken pipe.
             ("${command[@]}") 2>&1 | (trap '' INT TERM && exec tee "$steps_logs/$slug.log")
             unset STEP_COUNTS STEP_LOGS
         fi
@@ -176,17 +165,15 @@ run_steps() {
     done
 }
 
-# step_environment SLUG: what a step's scripts are handed, its own log
-# folder emptied.
+# step_environment SLUG: what a step's scripts are handed.
 step_environment() {
     export STEP_COUNTS="$steps_logs/$1.counts" STEP_LOGS="$steps_logs/$1"
     rm -rf "$STEP_COUNTS" "$STEP_LOGS"
 }
 
-# Each in a process group of its own (job control, -m), ended with the
-# command; not in a session of its own, where the kernel's per-session
-# scheduling would give it an equal share whatever its niceness. It
-# writes its own record when it ends.
+# Each in a process group of its own (-m), ended with the command; not in a
+# session of its own, where the kernel's per-session scheduling would give it
+# an equal share whatever its niceness.
 start_background() {
     local name=${step_names[$1]} slug command
     slug=$(step_slug "$name")
@@ -224,10 +211,9 @@ steps_finish() {
     rm -rf "$steps_private"
 }
 # Each step's temporary files (lintian's among them) and the toolkit's
-# runtime folder, which it makes in /tmp where none is set, go into folders
-# of this run's own. The temporary folder is made as /tmp is (anyone may
-# add, only owners remove): the Debian builders make theirs there as the
-# user's subordinate ids.
+# runtime folder, which it makes in /tmp where none is set, are this run's
+# own. The temporary folder is made as /tmp is: the Debian builders make
+# theirs there as the user's subordinate ids.
 steps_private=$(mktemp -d)
 on_exit steps_finish
 export TMPDIR="$steps_private/tmp" XDG_RUNTIME_DIR="$steps_private/runtime"

@@ -1,10 +1,9 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # the names it sets are for the sourcing step
-# Sourced by the steps of tools/release/windows/make-and-prove.sh that drive the
-# installed programs' windows under Wine (program-windows.sh, dark-mode.sh):
-# each program's window, form and key, started, typed into from the keyboard
-# and pictured. Every rectangle measured and every Tab counted is read from
-# the form files (tools/lib/form-geometry.sh). Sources windows-proof.sh.
+# Sourced by the Windows release's steps that drive the installed programs'
+# windows under Wine (program-windows.sh, dark-mode.sh): started, typed into
+# from the keyboard and pictured, every rectangle and Tab read from the form
+# files.
 # shellcheck source=tools/lib/windows-proof.sh
 . "$(dirname "${BASH_SOURCE[0]}")/windows-proof.sh"
 # shellcheck source=tools/lib/window-driving.sh
@@ -16,8 +15,7 @@
 # shellcheck source=tools/lib/ink.sh
 . "$project_root/tools/lib/ink.sh"
 
-# Each program's window title and form, and the key its example ends with, as
-# the programs' interface names them.
+# Each program's window title, form, and the key its example ends with.
 declare -A title=([peakcalc]=峰值功率计算 [dbmconv]=光功率转换器)
 declare -A form=([peakcalc]="$project_root/peakcalc/peak_form.ui.in" [dbmconv]="$project_root/dbmconv/form_new.ui")
 declare -A key=([peakcalc]=pushButton [dbmconv]=dbmtomw)
@@ -29,7 +27,7 @@ declare -A inset=([peakcalc]=4 [dbmconv]=0)
 logo_button=pushButton LogoInset=4
 about_title="^关于$vendor\$"
 
-# The pictures, where docs/windows.md says they are.
+# Where docs/windows.md says the pictures are.
 shots="$build/screenshots"
 mkdir -p "$shots"
 
@@ -45,10 +43,9 @@ areas() {
     done
 }
 
-# start_windows_program NAME [ARGUMENT...]: starts an installed program and waits for
-# its window; sets program_pid and program_window, and fails when the window
-# does not map. The program's output goes to the logs' NAME.log, with the
-# windows that were mapped instead when its own is not.
+# start_windows_program NAME [ARGUMENT...]: an installed program, once its
+# window maps: program_pid and program_window. Its output goes to the logs'
+# NAME.log, with the windows mapped instead when its own is not.
 start_windows_program() {
     local name="$1" log="$logs/$1.log"
     echo "== wine $name.exe ${*:2}" >>"$log"
@@ -61,24 +58,23 @@ start_windows_program() {
     return 1
 }
 
-# Ends every program of the prefix and waits until the one started last is
-# gone, its windows with it, so that none is taken for the next one's.
+# Every program of the prefix ended, and the one started last waited for,
+# so that none of its windows is taken for the next one's.
 program_gone() { ! kill -0 "$program_pid" 2>/dev/null; }
 end_programs() {
     wineserver -k 2>/dev/null || true
     wait_until 30 program_gone || fail_check "a program still ran 30 s after Wine was told to end"
 }
 
-# press_tab N: moves the focus N controls on.
+# press_tab N
 press_tab() {
     local i
     for ((i = 0; i < $1; i++)); do xdotool key Tab; done
 }
 
-# type_example PROGRAM: types the example (tools/lib/examples.sh) into the
-# program's window as a user without a mouse does: its values into the first
-# fields, Tab between them, then Tab on to the key and Return, which presses
-# it. The key keeps the focus, so no cursor blinks in a field that is
+# type_example PROGRAM: the example typed as a user without a mouse does:
+# its values into the first fields, Tab between them, then Tab on to the key
+# and Return. The key keeps the focus, so no cursor blinks in a field that is
 # measured.
 type_example() {
     local -n example="${1}_inputs"
@@ -98,8 +94,8 @@ type_example() {
     xdotool key Return
 }
 
-# answered_picture OUTPUT AREA...: the program's window held still in the
-# picture OUTPUT, with ink in every AREA.
+# answered_picture OUTPUT AREA...: the window held still in OUTPUT, with ink
+# in every AREA.
 answered_picture() {
     local output="$1" area rect
     shift
@@ -110,10 +106,9 @@ answered_picture() {
     done
 }
 
-# show_example PROGRAM PICTURE: types the example into the program's window
-# and keeps its picture with the answer as PICTURE in the screenshots'
-# folder; fails when the digits do not stand in every value field within 20
-# seconds (the last picture taken is kept then).
+# show_example PROGRAM PICTURE: the window with the example's answer as
+# PICTURE in the screenshots' folder; fails when the digits do not stand in
+# every value field within 20 s (the last picture taken is kept then).
 show_example() {
     local fields
     mapfile -t fields < <(areas "$1")

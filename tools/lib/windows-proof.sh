@@ -1,10 +1,9 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # the names it sets are for the sourcing step
-# Sourced by each step of the Windows release (tools/release/windows/*.sh,
-# run by make-and-prove.sh): the run they share, the rows they count, Wine's
-# paths and registry, the signatures and the install. make-and-prove.sh makes the
-# run's folder (WINDOWS_PROOF_RUN), Wine's
-# prefix and the private X server, and exports them.
+# Sourced by each step of the Windows release (tools/release/windows/*.sh):
+# the run they share, which make-and-prove.sh makes and exports
+# (WINDOWS_PROOF_RUN, Wine's prefix, the X server), the rows they count,
+# Wine's paths and registry, the signatures and the install.
 # shellcheck source=tools/lib/project.sh
 . "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 
@@ -16,8 +15,7 @@ build="$project_root/build/windows"
 vendor="$(vendor_detail VENDOR_NAME)"
 
 # --- The rows a step counts ---------------------------------------------------
-# A step goes on past a failed row, so that one run shows all that fails,
-# and ends by step_end, which fails it when any row did.
+# A step goes on past a failed row, so that one run shows all that fails.
 passed=0
 failed=0
 pass() { echo "PASS: $*"; passed=$((passed + 1)); }
@@ -28,8 +26,7 @@ step_end() {
     [ "$failed" -eq 0 ]
 }
 
-# wait_until SECONDS COMMAND...: runs COMMAND until it succeeds; fails when it
-# has not within SECONDS.
+# wait_until SECONDS COMMAND...
 wait_until() {
     local deadline=$((SECONDS + $1))
     shift
@@ -52,34 +49,31 @@ if [ -z "${WINDOWS_SIGN_TIMESTAMP_URL:-}" ] && [ -s "$run/keys/timestamp-url" ];
 fi
 
 # --- What the build made -----------------------------------------------------
-# The installer's and the zip's paths (build-and-copy.sh), once built.
+# The installer's and the zip's paths (build-and-copy.sh).
 if [ -s "$run/packages" ]; then
     { read -r installer && read -r zip; } <"$run/packages"
 fi
-# The installer's version, from its name.
 version_of() {
     local name="${1##*/"$package_name"-}"
     echo "${name%-win64.exe}"
 }
 version="$release_version"
 here="$project_root/tools/release/windows"
-# The winget manifest in the release's folder (winget-manifest.sh).
 manifests="$(release_part windows)/winget"
 
 # --- Signatures ---------------------------------------------------------------
-# What signed the release (signing-certificate.sh): the certificates its chain ends
-# in and what to call them, and the signer as osslsigncode names its subject and Windows its
-# common name.
+# What signed the release (signing-certificate.sh): its chain's certificates
+# and their name, and the signer as osslsigncode names its subject and
+# Windows its common name.
 chain="$run/keys/chain.pem"
 signer_subject="$(cat "$run/keys/signer-subject" 2>/dev/null || true)"
 signer_name="$(cat "$run/keys/signer-name" 2>/dev/null || true)"
 chain_name="$(cat "$run/keys/chain-name" 2>/dev/null || true)"
-# verifies FILE: osslsigncode finds FILE signed by a certificate of that
-# chain, its digest intact; what it said in $run/verify.log.
+# verifies FILE: signed by that chain, its digest intact; what osslsigncode
+# said in $run/verify.log.
 verifies() { osslsigncode verify -CAfile "$chain" -in "$1" >"$run/verify.log" 2>&1; }
-# pe_files FOLDER: the programs and libraries in FOLDER, one a line.
 pe_files() { find "$1" -type f \( -iname '*.exe' -o -iname '*.dll' \) | sort; }
-# all_verify FILE...: the names of those that do not verify, none when all do.
+# all_verify FILE...: the names of those that do not verify.
 all_verify() {
     local file
     for file in "$@"; do verifies "$file" || echo "${file##*/}"; done
@@ -93,15 +87,13 @@ winpath() {
     local path
     path="$(realpath -m -- "$1")" && printf 'Z:%s\n' "${path//\//\\}"
 }
-# wine_quietly ARGUMENT...: wine, its words kept from the step's output but
-# not lost: they go to the logs' wine.log, as do the others' below.
+# Wine's words go to the logs' wine.log, not the step's output.
 wine_quietly() { wine "$@" >>"$logs/wine.log" 2>&1; }
 personalize='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'
 
-# The probe that asks WinVerifyTrust about the signatures
-# (tools/release/windows/trust_probe), built with the suites.
+# tools/release/windows/trust_probe, built with the suites.
 probe="$(find "$build" -maxdepth 4 -name trust_probe.exe -print -quit 2>/dev/null || true)"
-# trust FILE...: WinVerifyTrust's answer under Wine for each FILE, a line
+# trust FILE...: WinVerifyTrust's answer for each FILE, a line
 # "STATUS<tab>SIGNER<tab>FILE" each.
 trust() {
     local report="$run/trust.txt" file names=()
@@ -121,9 +113,8 @@ registry() {
     wine regedit /E "$(winpath "$export")" >>"$logs/wine.log" 2>&1 && wineserver -w \
         && iconv -f UTF-16 -t UTF-8 "$export" | tr -d '\r'
 }
-# registry_of KEY: KEY (a full name) and the keys under it, as regedit
-# exports them, in UTF-8; nothing when there is no such key. A part is
-# quicker to export than the whole.
+# registry_of KEY: KEY (a full name) and the keys under it, the same way; a
+# part is quicker to export than the whole.
 registry_of() {
     local export="$run/registry-part.reg"
     rm -f "$export"
@@ -131,11 +122,10 @@ registry_of() {
     wineserver -w
     [ ! -s "$export" ] || iconv -f UTF-16 -t UTF-8 "$export" | tr -d '\r'
 }
-# registry_keys: the name of every key in it, sorted.
 registry_keys() { registry | grep '^\[' | sort; }
-# registry_part KEY...: of regedit's export on the input, each KEY (a full
-# name: HKEY_LOCAL_MACHINE\...) and the keys under it, with their values.
-# Read from the export, since reg's own output turns Chinese into "?".
+# registry_part KEY...: of regedit's export on the input, each KEY
+# (HKEY_LOCAL_MACHINE\...) and the keys under it. Not reg's own output,
+# which turns Chinese into "?".
 registry_part() {
     KEYS="$(printf '%s\n' "$@")" awk '
         BEGIN { n = split(tolower(ENVIRON["KEYS"]), keys, "\n") }
@@ -152,29 +142,28 @@ menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/激�
 menu_entries=(峰值功率计算 光功率转换器 第三方许可声明)
 uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$package_name"
 uninstall_entry="${uninstall_key/#HKLM/HKEY_LOCAL_MACHINE}"
-# shortcuts: every shortcut in the Start menus, all users' and each user's.
+# shortcuts: the Start menus', all users' and each user's.
 shortcuts() {
     find "$WINEPREFIX/drive_c/ProgramData" "$WINEPREFIX/drive_c/users" -path '*/Start Menu/*' \
         -name '*.lnk' -printf '%P\n' 2>/dev/null | sort
 }
-# installed_files: the installed files and their checksums.
 installed_files() {
     (cd "$progdir" 2>/dev/null && find . -type f -print0 | sort -z | xargs -0 -r sha256sum) || true
 }
-# install_state: what an install changes: its files and their checksums, the
-# Start menus' shortcuts, its entry in Apps & Features and the vendor's key.
+# install_state: what an install changes: its files, shortcuts, entry in
+# Apps & Features and the vendor's key.
 install_state() {
     installed_files
     shortcuts
     registry | registry_part "$uninstall_entry" "HKEY_LOCAL_MACHINE\\Software\\$vendor"
 }
-# installed_version: the version Apps & Features shows.
+# installed_version: as Apps & Features shows it.
 installed_version() {
     { wine reg query "$uninstall_key" /v DisplayVersion 2>/dev/null || true; } \
         | awk '$1 == "DisplayVersion" { print $3 }' | tr -d '\r'
 }
-# install_silently INSTALLER LOG [SWITCH...]: runs INSTALLER with /S and the
-# switches until Wine is done with it; its exit code in $status.
+# install_silently INSTALLER LOG [SWITCH...]: with /S, until Wine is done
+# with it; its exit code in $status.
 install_silently() {
     status=0
     timeout 300 wine "$1" /S "${@:3}" >>"$2" 2>&1 || status=$?
@@ -183,17 +172,15 @@ install_silently() {
 
 # --- The deployment sheet -----------------------------------------------------
 # The lines docs/windows.md gives an IT department, each task's under its
-# "rem" line in the sheet's batch block, run as written.
+# "rem" line in the sheet's batch block.
 sheet="$project_root/docs/windows.md"
-# sheet_lines TASK: the lines under "rem TASK", up to the next rem line or
-# the block's end.
 sheet_lines() {
     awk -v task="rem $1" '/^```/ { block = !block; on = 0; next }
         block && /^rem / { on = ($0 == task); next }
         block && on' "$sheet"
 }
-# run_sheet TASK INSTALLER LOG: each line of TASK run by Wine's cmd as a
-# batch file of its own, with only the installer's name in it replaced by
+# run_sheet TASK INSTALLER LOG: each line of TASK run as written by Wine's
+# cmd as a batch file of its own, but for the installer's name, replaced by
 # INSTALLER's path; $status is the first line's exit code, "missing" when the
 # sheet has no such task; what cmd said in LOG and, the last line's, in
 # $run/sheet-said.
@@ -218,10 +205,8 @@ run_sheet() {
 }
 
 # --- The winget manifest ------------------------------------------------------
-# manifest_field FIELD [SCOPE]: a field of the installer manifest
-# (winget-manifest.sh): ProductCode, ExpectedReturnCodes' downgrade code
-# (downgrade), the Apps & Features entry's DisplayName, Publisher or
-# DisplayVersion, or a scope's (user, machine) Custom switch (Custom).
+# manifest_field ProductCode|downgrade|DisplayName|Publisher|DisplayVersion|Custom [SCOPE]:
+# a field of the installer manifest (Custom: a scope's switch).
 manifest_field() {
     python3 - "$manifests"/*.installer.yaml "$@" <<'PYTHON'
 import sys, yaml

@@ -6,9 +6,8 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
-# Listed by git, so build trees and generated files stay out; a check that
-# finds nothing to check fails rather than passing on nothing.
-# list PATTERN...: the files git has that match, one a line.
+# list PATTERN...: the files git has that match, so build trees and generated
+# files stay out; none fails rather than passing on nothing.
 list() {
     local listed
     listed=$(git ls-files -- "$@") || { echo "format-check: git cannot list the sources" >&2; exit 1; }

@@ -1,21 +1,15 @@
 #!/usr/bin/env bash
-# The whole test suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer (the asan preset), then the libFuzzer targets
-# (the fuzz preset), each a test that fuzzes for a bounded time from the
-# committed seed corpus, side by side.
-#
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer
+# (the asan preset), then the libFuzzer targets (the fuzz preset), side by
+# side from the committed seed corpus; a finding's input is kept in
+# build/fuzz/fuzz/artifacts/.
 #   tools/test/sanitize-and-fuzz.sh            both halves
 #   tools/test/sanitize-and-fuzz.sh sanitize   the sanitized test suite only
 #   tools/test/sanitize-and-fuzz.sh fuzz       the fuzzers only
-#
-# FUZZ_SECONDS (60) bounds each fuzzer; JOBS (the processors) bounds the builds' and
+# FUZZ_SECONDS (60) bounds each fuzzer; JOBS (the processors) the builds' and
 # the sanitized suite's parallel work.
-# Needs clang, libclang-rt-dev (libFuzzer) and libgmp-dev besides the
-# build's own packages. Any finding makes the script fail; the input that
-# found it is kept in build/fuzz/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
-# shellcheck source=tools/lib/project.sh
 . tools/lib/project.sh
 jobs="${JOBS:-$(nproc)}"
 what="${1:-all}"
