@@ -2,7 +2,7 @@
 // whose title begins with TITLE, then the text of each of its visible child
 // windows, one a line; exits 1 when there is no such window or it cannot
 // write REPORT. The Windows proof runs it under Wine on each page of the
-// installer (tools/release/windows/installer-pages.sh): Wine has no
+// installer (tools/release/windows/installer-pages.sh), which has no
 // accessibility bus to read them from.
 //
 //   page_probe REPORT TITLE

@@ -34,8 +34,8 @@ std::string to_utf8(const wchar_t *text)
     return utf8;
 }
 
-// The common name of the first signer's certificate in the verification's
-// state, or "-".
+// The simple display name of the first signer's certificate in the
+// verification's state, or "-".
 std::string signer_name(HANDLE state)
 {
     CRYPT_PROVIDER_DATA *data = WTHelperProvDataFromStateData(state);
