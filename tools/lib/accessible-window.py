@@ -19,15 +19,16 @@ in order:
                     in the window again
 
 NAME is a control's accessible name; "OUTER>ROLE" is the one control of that
-role (as the bus's role constants name it: label, text, push button) inside
-the control named OUTER, for a control whose name is its changing text, and ">ROLE" the one
-inside the window or box. A name that matches no control, or more than one,
-fails with one line naming it. Every wait ends after SECONDS (30 unless
+role (label, text, push button: the bus's role constants) inside the control
+named OUTER, for a control whose name is its changing text, and ">ROLE" the
+one inside the window or box. A name that matches no control, or more than
+one, fails with one line naming it. Every wait ends after SECONDS (30 unless
 given). Debian's python3-pyatspi, hence /usr/bin/python3.
 """
 
 import argparse
 import os
+import pathlib
 import signal
 import sys
 import time
@@ -43,10 +44,8 @@ if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
 
 import pyatspi  # noqa: E402
 
-# Between two looks at the bus while waiting for something to show on it.
 PollSeconds = 0.1
-# One call over the bus that takes longer than this has failed: the program
-# hangs or is gone.
+# A call over the bus that takes longer has failed: the program hangs or is gone.
 CallMs = 5000
 
 
@@ -55,8 +54,7 @@ class Failure(Exception):
 
 
 def poll(seconds, probe):
-    """probe()'s first answer that is not None, looking until `seconds` pass;
-    None when there was none."""
+    """probe()'s first answer that is not None within `seconds`, or None."""
     deadline = time.monotonic() + seconds
     while True:
         try:
@@ -68,7 +66,6 @@ def poll(seconds, probe):
         time.sleep(PollSeconds)
 
 
-# The roles a box's window has on the bus.
 BoxRoles = (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)
 
 
@@ -203,8 +200,7 @@ def main():
     options = parser.parse_args()
     pyatspi.setTimeout(CallMs, CallMs)
     try:
-        with open(f"/proc/{options.pid}/comm", encoding="utf-8") as comm:
-            program = comm.read().strip()
+        program = pathlib.Path(f"/proc/{options.pid}/comm").read_text(encoding="utf-8").strip()
     except OSError:
         program = f"process {options.pid}"
     try:

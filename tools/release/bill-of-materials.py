@@ -38,21 +38,17 @@ def fail(message):
 
 
 def sha256(path):
-    digest = hashlib.sha256()
     with open(path, "rb") as f:
-        for block in iter(lambda: f.read(1 << 20), b""):
-            digest.update(block)
-    return digest.hexdigest()
+        return hashlib.file_digest(f, "sha256").hexdigest()
 
 
 def licences(expression):
     """CycloneDX's licence choice: an SPDX expression where it is one,
     otherwise the licence's name."""
-    if re.fullmatch(r"[A-Za-z0-9.+-]+( (AND|OR|WITH) [A-Za-z0-9.+-]+)*", expression):
-        if " " in expression:
-            return [{"expression": expression}]
-        return [{"license": {"id": expression}}] if not expression.startswith("LicenseRef-") \
-            else [{"license": {"name": expression}}]
+    if re.fullmatch(r"[A-Za-z0-9.+-]+( (AND|OR|WITH) [A-Za-z0-9.+-]+)+", expression):
+        return [{"expression": expression}]
+    if re.fullmatch(r"[A-Za-z0-9.+-]+", expression) and not expression.startswith("LicenseRef-"):
+        return [{"license": {"id": expression}}]
     return [{"license": {"name": expression}}]
 
 
@@ -193,10 +189,10 @@ def check_windows(bom_file, folder):
     problems, checked, unrecorded, pe = [], 0, [], 0
     for base, _, names in os.walk(folder):
         for name in names:
-            path = os.path.join(base, name)
-            relative = os.path.relpath(path, folder)
             if not name.lower().endswith((".exe", ".dll")):
                 continue
+            path = os.path.join(base, name)
+            relative = os.path.relpath(path, folder)
             pe += 1
             component = by_hash.get(sha256(path))
             if not component:
@@ -204,12 +200,13 @@ def check_windows(bom_file, folder):
                 continue
             claimed = component.get("version", "")
             package = next((p["value"] for p in component.get("properties", []) if p["name"] == "debian-package"), "")
+            with open(path, "rb") as f:
+                data = f.read()
             if name.lower() == "uninstall.exe":
                 pass  # NSIS writes no version resource into its uninstaller
             elif package.startswith("gcc-mingw"):
                 # The compiler's ident, which the stripped runtime keeps in all but libstdc++.
-                with open(path, "rb") as f:
-                    ident = re.search(rb"GCC: \(GNU\) ([0-9]+)", f.read())
+                ident = re.search(rb"GCC: \(GNU\) ([0-9]+)", data)
                 if not ident:
                     unrecorded.append(f"{component['name']} {claimed}")
                 elif claimed.split(".")[0] != ident.group(1).decode():
@@ -225,8 +222,6 @@ def check_windows(bom_file, folder):
                     problems.append(f"{relative}: claims {claimed}, its version resource says {resource}")
                 else:
                     checked += 1
-            with open(path, "rb") as f:
-                data = f.read()
             for part in component.get("components", []):
                 if "version" in part and re.fullmatch(r"[0-9]+(\.[0-9]+)+", part["version"]):
                     if part["version"].encode() in data:

@@ -1,13 +1,11 @@
 // Starts a program on the X display, waits until its window is mapped, reads
 // its peak resident memory, then asks it to close the way a window manager
-// does (WM_DELETE_WINDOW) and reports how it ended. Used by the start-up
-// benchmark and by the smoke test of installed programs.
+// does (WM_DELETE_WINDOW) and reports how it ended.
 //
 //   window_probe [--runs N] [--settle MS] [--timeout MS] -- program [args...]
 //
-// Prints one line per run (milliseconds to mapped, peak RSS in kB, exit
-// status) and a summary with the medians; exits non-zero unless every run
-// mapped a window and ended with status 0.
+// Prints each run and the medians; exits non-zero unless every run mapped a
+// window and ended with status 0.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -47,12 +45,7 @@ long peak_rss_kb(pid_t pid)
     return -1;
 }
 
-double ms_since(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Waits up to timeoutMs for an X event; false on timeout.
+// False when no X event comes before the deadline.
 bool next_event(Display *display, XEvent &event, Clock::time_point deadline)
 {
     while (!XPending(display)) {
@@ -109,7 +102,7 @@ Run probe(Display *display, char **command, int settleMs, int timeoutMs)
         waitpid(pid, nullptr, 0);
         return run;
     }
-    run.mappedMs = ms_since(start);
+    run.mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 
     usleep(useconds_t(settleMs) * 1000);
     run.peakRssKb = peak_rss_kb(pid);

@@ -2,7 +2,7 @@
 """Writes the licences folder of the Windows files: the notices of every
 third-party component in each shipped program and library, the text of each
 licence they name, and components.json, which the bills of materials are made
-from (tools/release/windows/bills-of-materials.py). Run by the install
+from (tools/release/bill-of-materials.py). Run by the install
 (cmake/windows/Deploy.cmake) once everything is in place, so it sees exactly
 what ships; fails on a program or library it cannot account for, and on a
 component compiled in whose licence has no text to ship.
@@ -247,12 +247,12 @@ def main():
 
 def notices(options, files, installer_code):
     lines = [
-        "激光计算器 {v}：随附第三方组件的许可与版权声明".format(v=options.version),
+        f"激光计算器 {options.version}：随附第三方组件的许可与版权声明",
         "",
         "本文件列出安装文件夹中每个程序和库所含的第三方组件、其版本、版权信息和许可证（SPDX 标识），",
         "各许可证全文在同一文件夹中。Qt 库按 LGPL-3.0 许可使用：您可以修改 Qt 部分、换用自行编译的",
         "Qt 库，并为调试此类修改而进行逆向工程，方法和 Qt 源代码的获取方式见下文。",
-        "本版本的支持期至 {d}，之后不再提供修复。".format(d=options.support_ends),
+        f"本版本的支持期至 {options.support_ends}，之后不再提供修复。",
         "",
         "The third-party components in each program and library of laser-calculators "
         f"{options.version}, with their versions, copyright lines and licences (SPDX ids); each "
@@ -293,7 +293,7 @@ def notices(options, files, installer_code):
                       f"  in Qt's source: {component['where']}"]
             lines += ["  " + line for line in component["copyright"].splitlines() if line.strip()]
         lines.append("")
-    lines += [f"== the installer and Uninstall.exe", "",
+    lines += ["== the installer and Uninstall.exe", "",
               f"{installer_code['name']} {installer_code['version']}, {installer_code['licence']} "
               f"({', '.join(installer_code['texts'])}), from the Debian package {installer_code['package']}", ""]
     return "\n".join(lines)

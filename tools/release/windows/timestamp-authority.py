@@ -12,6 +12,7 @@ import os
 import subprocess
 import sys
 import tempfile
+from pathlib import Path
 
 # A timestamp request is a digest and a few fields: anything longer is not
 # one. Requests are answered one at a time, as openssl ts keeps its serial
@@ -25,22 +26,19 @@ class Authority(http.server.BaseHTTPRequestHandler):
         if not 0 < length <= LONGEST_QUERY:
             self.send_error(413)
             return
-        query = self.rfile.read(length)
         with tempfile.TemporaryDirectory(dir=folder) as work:
-            with open(os.path.join(work, "query.tsq"), "wb") as f:
-                f.write(query)
+            query, answer = Path(work, "query.tsq"), Path(work, "reply.tsr")
+            query.write_bytes(self.rfile.read(length))
             answered = subprocess.run(
-                ["openssl", "ts", "-reply", "-config", os.path.join(folder, "tsa.cnf"),
-                 "-queryfile", os.path.join(work, "query.tsq"), "-inkey", os.path.join(folder, "tsa.key"),
-                 "-signer", os.path.join(folder, "tsa.pem"), "-chain", os.path.join(folder, "chain.pem"),
-                 "-out", os.path.join(work, "reply.tsr")],
+                ["openssl", "ts", "-reply", "-config", folder / "tsa.cnf", "-queryfile", query,
+                 "-inkey", folder / "tsa.key", "-signer", folder / "tsa.pem",
+                 "-chain", folder / "chain.pem", "-out", answer],
                 capture_output=True)
             if answered.returncode != 0:
                 sys.stderr.write(answered.stderr.decode(errors="replace"))
                 self.send_error(400)
                 return
-            with open(os.path.join(work, "reply.tsr"), "rb") as f:
-                reply = f.read()
+            reply = answer.read_bytes()
         self.send_response(200)
         self.send_header("Content-Type", "application/timestamp-reply")
         self.send_header("Content-Length", str(len(reply)))
@@ -54,9 +52,8 @@ class Authority(http.server.BaseHTTPRequestHandler):
 if __name__ == "__main__":
     if len(sys.argv) != 2:
         sys.exit("usage: timestamp-authority.py FOLDER")
-    folder = sys.argv[1]
+    folder = Path(sys.argv[1])
     server = http.server.HTTPServer(("127.0.0.1", 0), Authority)
-    with open(os.path.join(folder, "url.new"), "w") as f:
-        f.write(f"http://127.0.0.1:{server.server_address[1]}/\n")
-    os.replace(os.path.join(folder, "url.new"), os.path.join(folder, "url"))
+    (folder / "url.new").write_text(f"http://127.0.0.1:{server.server_address[1]}/\n")
+    os.replace(folder / "url.new", folder / "url")
     server.serve_forever()

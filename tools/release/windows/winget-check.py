@@ -29,7 +29,6 @@ INSTALLER_TYPES = {'msix', 'msi', 'appx', 'exe', 'zip', 'inno', 'nullsoft', 'wix
 ARCHITECTURES = {'x86', 'x64', 'arm', 'arm64', 'neutral'}
 SCOPES = {'user', 'machine'}
 ELEVATION = {'elevationRequired', 'elevationProhibited', 'elevatesSelf'}
-# Each file's required fields.
 REQUIRED = {
     'version': ['PackageIdentifier', 'PackageVersion', 'DefaultLocale', 'ManifestType', 'ManifestVersion'],
     'installer': ['PackageIdentifier', 'PackageVersion', 'Installers', 'ManifestType', 'ManifestVersion'],
@@ -71,8 +70,7 @@ def check_fields(where, manifest):
 
 def check_installer_manifest(where, manifest, installer):
     root_type = manifest.get('InstallerType')
-    entries = manifest.get('AppsAndFeaturesEntries', [])
-    for entry in entries:
+    for entry in manifest.get('AppsAndFeaturesEntries', []):
         for name in ('DisplayName', 'Publisher', 'DisplayVersion', 'ProductCode'):
             if name in entry:
                 check_text(where, name, entry[name])
@@ -106,7 +104,7 @@ def check_installer_manifest(where, manifest, installer):
             fault(at, f'ElevationRequirement {entry["ElevationRequirement"]!r} is none of winget\'s')
         check_text(at, 'InstallerUrl', entry.get('InstallerUrl'), URL)
         check_text(at, 'InstallerSha256', entry.get('InstallerSha256'), SHA256)
-        for name, value in (entry.get('InstallerSwitches') or {}).items():
+        for value in (entry.get('InstallerSwitches') or {}).values():
             check_text(at, 'Custom', value)
         key = (kind, entry.get('Architecture'), entry.get('InstallerLocale'), entry.get('Scope'))
         if key in seen:

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 # Run by tools/release/debian/in-root/upgrade-proof.sh in the proof's root:
-# the vendor's web server, serving /srv/www over TLS on loopback port 443
-# with the certificate and key named, until it is ended. While the file
-# /srv/www/replace names a folder, the first suite's InRelease it serves is
-# followed, before it answers anything else, by that folder copied over the
-# one served, as a mirror is replaced by the next release while an update
-# runs; then the file goes.
+# the vendor's web server, /srv/www over TLS on loopback port 443, until it is
+# ended. While the file /srv/www/replace names a folder, the first suite's
+# InRelease it serves is followed, before anything else is answered, by that
+# folder copied over the one served, as a mirror is replaced by the next
+# release while an update runs; then the file goes.
 #   python3 repository-server.py CERTIFICATE KEY
+import functools
 import http.server
 import os
 import ssl
@@ -18,9 +18,6 @@ REPLACE = os.path.join(SERVED, "replace")
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
-    def __init__(self, *args, **kwargs):
-        super().__init__(*args, directory=SERVED, **kwargs)
-
     def do_GET(self):
         super().do_GET()
         if self.path.endswith("/InRelease") and os.path.exists(REPLACE):
@@ -46,14 +43,10 @@ class Server(http.server.HTTPServer):
         super().shutdown_request(request)
 
 
-def main():
-    server = Server(("127.0.0.1", 443), Handler)
+if __name__ == "__main__":
+    server = Server(("127.0.0.1", 443), functools.partial(Handler, directory=SERVED))
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(sys.argv[1], sys.argv[2])
     server.socket = context.wrap_socket(server.socket, server_side=True)
     print("serving https on 127.0.0.1 port 443", flush=True)
     server.serve_forever()
-
-
-if __name__ == "__main__":
-    main()

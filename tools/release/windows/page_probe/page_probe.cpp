@@ -1,14 +1,11 @@
-// Writes the texts a window shows, as Windows holds them: the Windows
-// release's proof runs it under Wine on each page of the installer
-// (tools/release/windows/installer-pages.sh), which has no accessibility
-// bus to read them from.
+// Writes to REPORT, in UTF-8, the title of the first visible top-level window
+// whose title begins with TITLE, then the text of each of its visible child
+// windows, one a line; exits 1 when there is no such window or it cannot
+// write REPORT. The Windows proof runs it under Wine on each page of the
+// installer (tools/release/windows/installer-pages.sh), which has no
+// accessibility bus to read them from.
 //
 //   page_probe REPORT TITLE
-//
-// Writes to REPORT, in UTF-8, the title of the first visible top-level
-// window whose title begins with TITLE, then the text of each of its
-// visible child windows, one a line. Exits 1 when there is no such window
-// or it cannot write REPORT.
 
 #include <windows.h>
 

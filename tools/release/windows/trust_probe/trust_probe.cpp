@@ -1,7 +1,7 @@
 // Asks Windows whether each file's Authenticode signature holds, as Explorer
 // and SmartScreen ask it (WinVerifyTrust, the generic verify action), and who
-// signed it. The Windows release's proof runs it under Wine on the installer
-// and the installed files (tools/release/windows/signatures.sh, install.sh).
+// signed it. The Windows proof runs it under Wine on the installer and the
+// installed files.
 //
 //   trust_probe REPORT FILE...
 //
@@ -34,8 +34,8 @@ std::string to_utf8(const wchar_t *text)
     return utf8;
 }
 
-// The simple display name (the common name) of the first signer's
-// certificate that the verification left in its state, or "-".
+// The simple display name of the first signer's certificate in the
+// verification's state, or "-".
 std::string signer_name(HANDLE state)
 {
     CRYPT_PROVIDER_DATA *data = WTHelperProvDataFromStateData(state);
